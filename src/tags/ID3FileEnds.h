@@ -1,8 +1,12 @@
 #pragma once
 
+#include "tags/BatchedReads.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <span>
+#include <vector>
 
 // The two places of an MP3 file where its tags live, read through one open: the start (the
 // ID3v2 header and the tag bytes it declares) and the last 128 bytes (the ID3v1 tag). The
@@ -56,3 +60,30 @@ TID3FileEnds ReadID3FileEnds(const QString& path, QByteArray* buffer = nullptr);
 // when the two overlap (a file hardly longer than its tag: what one write left of the other is
 // then best read back).
 std::optional<TID3FileEnds> ID3FileEndsOf(int fd, const QByteArray& start, QByteArrayView last);
+
+// Reads the ends of several files as ReadID3FileEnds does, but asks for the first bytes of all of
+// them (and the last 128 bytes of those longer than that first read) together, in one request
+// (see TBatchedReads): a cold disk gets them at once, and merges those of neighbouring files.
+class TID3FileEndsBatch {
+public:
+    // most: the most paths one Read takes.
+    explicit TID3FileEndsBatch(int most);
+    ~TID3FileEndsBatch();
+    TID3FileEndsBatch(const TID3FileEndsBatch&) = delete;
+    TID3FileEndsBatch& operator=(const TID3FileEndsBatch&) = delete;
+
+    // Opens the files and reads what the first reads get; the files stay open until taken.
+    void Read(std::span<const QString> paths);
+    // The ends of the i-th path of the last Read, read to the end as ReadID3FileEnds(path,
+    // buffer) reads them; each path is taken once.
+    TID3FileEnds Take(qsizetype i, QByteArray* buffer = nullptr);
+
+private:
+    struct TFileRead;
+    int FMost;
+    qsizetype FCount = 0;
+    std::vector<TFileRead> FFiles;
+    TBatchedReads FReads;
+    std::vector<TBatchedRead> FRequests;
+    std::vector<qsizetype> FOrder; // the opened files in the order their reads are asked for
+};

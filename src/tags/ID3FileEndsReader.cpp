@@ -52,14 +52,10 @@ qint64 SizeOf(const TID3FileEnds& ends) {
 
 // A read that cannot get its memory is handed back as a failed open, so that the consumer's
 // own fallback reads the file again and meets the failure on its thread.
-TID3FileEnds ReadSafely(const QString& path, QByteArray* buffer) {
-    try {
-        return ReadID3FileEnds(path, buffer);
-    } catch (const std::bad_alloc&) {
-        TID3FileEnds failed;
-        failed.ErrorCode = ENOMEM;
-        return failed;
-    }
+TID3FileEnds FailedForMemory() {
+    TID3FileEnds failed;
+    failed.ErrorCode = ENOMEM;
+    return failed;
 }
 
 // The values of the tags in ends, or nothing when taking them fails here (out of memory, or
@@ -156,8 +152,8 @@ struct TID3FileEndsReader::TShared {
     // a lock round and a wake-up serve several files. Every reader may take as many, so the batch
     // is kept small enough that they all together, with files as large as the largest result so
     // far, stay within the read-ahead's bytes.
+    static constexpr qsizetype MostPerBatch = 8;
     qsizetype BatchSize() const {
-        constexpr qsizetype MostPerBatch = 8;
         const qsizetype readable =
             std::min(First + qsizetype(Slots.size()), First + ReadAheadFiles) - NextToRead;
         if (LargestResult < 0)
@@ -189,15 +185,36 @@ struct TID3FileEndsReader::TShared {
             WorkChanged.notify_one();
     }
 
-    // Reads one file. Taking the values, the reader reads the tag into its own buffer and hands
-    // back a copy of the bytes only when the taker may keep them (or needs them: the values could
-    // not be taken here); the others' Start is dropped.
-    void Read(TResult& result, QByteArray& buffer) const {
-        if (What == TRead::Bytes) {
-            result.Ends = ReadSafely(result.Path, nullptr);
+    // Reads the files of a batch, their first bytes asked for together. Taking the values, the
+    // reader reads each tag into its own buffer and hands back a copy of the bytes only when the
+    // taker may keep them (or needs them: the values could not be taken here); the others' Start
+    // is dropped.
+    void Read(const std::vector<std::unique_ptr<TResult>>& batch, TID3FileEndsBatch& files,
+              std::vector<QString>& paths, QByteArray& buffer) const {
+        try {
+            paths.clear();
+            for (const std::unique_ptr<TResult>& result : batch)
+                paths.push_back(result->Path);
+            files.Read(paths);
+        } catch (const std::bad_alloc&) {
+            for (const std::unique_ptr<TResult>& result : batch)
+                result->Ends = FailedForMemory();
             return;
         }
-        result.Ends = ReadSafely(result.Path, &buffer);
+        for (qsizetype i = 0; i < qsizetype(batch.size()); ++i) {
+            TResult& result = *batch[std::size_t(i)];
+            try {
+                result.Ends = files.Take(i, What == TRead::TagValues ? &buffer : nullptr);
+            } catch (const std::bad_alloc&) {
+                result.Ends = FailedForMemory();
+                continue;
+            }
+            if (What == TRead::TagValues)
+                KeepOrDropBytes(result, buffer);
+        }
+    }
+
+    void KeepOrDropBytes(TResult& result, QByteArray& buffer) const {
         result.Values = TakeValuesSafely(result.Path, result.Ends);
         if (result.Values &&
             result.Ends.Start.size() > LargestKept.load(std::memory_order_relaxed)) {
@@ -253,6 +270,8 @@ struct TID3FileEndsReader::TShared {
         // Where the tags are read: one array for every file spares an allocation and fresh pages
         // for each whose bytes are let go.
         QByteArray buffer;
+        TID3FileEndsBatch files{int(MostPerBatch)};
+        std::vector<QString> paths;
         std::unique_lock lock(Mutex);
         for (;;) {
             while (!Stopping && !(index < ActiveReaders && CanRead())) {
@@ -275,8 +294,7 @@ struct TID3FileEndsReader::TShared {
                 batch.back()->Path = Slots[std::size_t(slot - First)].Path;
             }
             lock.unlock();
-            for (const std::unique_ptr<TResult>& result : batch)
-                Read(*result, buffer);
+            Read(batch, files, paths, buffer);
             lock.lock();
             // The consumer takes only slots whose result is there, so these are still held.
             for (qsizetype i = 0; i < count; ++i) {

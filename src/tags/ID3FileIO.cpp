@@ -98,10 +98,14 @@ qint64 ReadAt(int fd, char* data, qint64 count, qint64 offset, bool& uncached) {
     do
         n = ::preadv2(fd, &part, 1, off_t(offset), RWF_NOWAIT);
     while (n < 0 && errno == EINTR);
-    uncached = n != count;
-    if (n == count)
-        return n;
-    const qint64 done = std::max<qint64>(n, 0);
+    return ReadRest(fd, data, count, offset, n, uncached);
+}
+
+qint64 ReadRest(int fd, char* data, qint64 count, qint64 offset, qint64 got, bool& uncached) {
+    uncached = got != count;
+    if (got == count)
+        return got;
+    const qint64 done = std::max<qint64>(got, 0);
     const qint64 rest = ReadAt(fd, data + done, count - done, offset + done);
     return rest < 0 ? -1 : done + rest;
 }

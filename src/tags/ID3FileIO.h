@@ -87,6 +87,8 @@ qint64 ReadAt(int fd, char* data, qint64 count, qint64 offset);
 // The same, and whether the bytes had to come from the storage: uncached is set when the system
 // could not serve all of them from its cache at once, or cannot tell.
 qint64 ReadAt(int fd, char* data, qint64 count, qint64 offset, bool& uncached);
+// Finishes such a read of which a first try that did not wait got `got` bytes (below zero: none).
+qint64 ReadRest(int fd, char* data, qint64 count, qint64 offset, qint64 got, bool& uncached);
 // Writes all bytes at offset; false with errno set.
 bool WriteAt(int fd, const char* data, qint64 count, qint64 offset);
 

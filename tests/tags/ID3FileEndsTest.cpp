@@ -4,8 +4,13 @@
 #include "testsupport/PageCache.h"
 #include "testsupport/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -74,21 +79,112 @@ TEST_P(ID3FileEndsTest, ReadsTheTagBytesAtBothEnds) {
     EXPECT_EQ(fromEnds.Genre, direct.Genre);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ID3FileEndsTest,
-    testing::Values(EndsCase{"Empty", QByteArray(), 0},
-                    EndsCase{"ShorterThanAHeader", QByteArray("ID3\x03\x00", 5), 5},
-                    EndsCase{"NoID3v2Tag", Counting(1000) + V1Tag(), 10},
-                    EndsCase{"SmallTag", Header(20) + Counting(5000) + V1Tag(), 30},
-                    EndsCase{"OnlyAnID3v1Tag", V1Tag(), 10},
-                    // A tag larger than the first read is completed by a second one.
-                    EndsCase{"LargeTag", Header(10000) + Counting(30000), 10010},
-                    EndsCase{"LargeTagEndsAtTheFirstRead", Header(4086) + Counting(9000), 4096},
-                    // A declared size beyond the file gives what the file holds, no more.
-                    EndsCase{"DeclaredBeyondTheFile", Header(0x0FFFFFFF) + Counting(100), 110},
-                    EndsCase{"DeclaredBeyondALargeFile", Header(0x0FFFFFFF) + Counting(9000),
-                             9010}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<EndsCase> EndsCases() {
+    return {EndsCase{"Empty", QByteArray(), 0},
+            EndsCase{"ShorterThanAHeader", QByteArray("ID3\x03\x00", 5), 5},
+            EndsCase{"NoID3v2Tag", Counting(1000) + V1Tag(), 10},
+            EndsCase{"SmallTag", Header(20) + Counting(5000) + V1Tag(), 30},
+            EndsCase{"OnlyAnID3v1Tag", V1Tag(), 10},
+            // A tag larger than the first read is completed by a second one.
+            EndsCase{"LargeTag", Header(10000) + Counting(30000), 10010},
+            EndsCase{"LargeTagEndsAtTheFirstRead", Header(4086) + Counting(9000), 4096},
+            // A declared size beyond the file gives what the file holds, no more.
+            EndsCase{"DeclaredBeyondTheFile", Header(0x0FFFFFFF) + Counting(100), 110},
+            EndsCase{"DeclaredBeyondALargeFile", Header(0x0FFFFFFF) + Counting(9000), 9010}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ID3FileEndsTest, testing::ValuesIn(EndsCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void ExpectSameEnds(const TID3FileEnds& actual, const TID3FileEnds& expected, const QString& path) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(actual.Opened, expected.Opened);
+    EXPECT_EQ(actual.ErrorCode, expected.ErrorCode);
+    EXPECT_EQ(actual.FileSize, expected.FileSize);
+    EXPECT_EQ(actual.Identity, expected.Identity);
+    EXPECT_EQ(actual.Start, expected.Start);
+    EXPECT_EQ(actual.Last, expected.Last);
+    EXPECT_FALSE(actual.StartDropped);
+}
+
+// Every case, and what cannot be read, side by side in one folder.
+QStringList WriteEveryCase(TempDir& dir) {
+    QStringList paths;
+    for (const EndsCase& c : EndsCases())
+        paths << dir.Write(QString::fromLatin1(c.name) + ".mp3", c.file);
+    paths << dir.File("missing.mp3") << dir.Path();
+    const QString fifo = dir.File("pipe.mp3");
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0)
+        paths << fifo;
+    return paths;
+}
+
+// The batch reads each file as reading it alone does, whatever the batch's size, with or without
+// a buffer shared by its files, and from the storage as from the cache.
+TEST(ID3FileEndsBatch, ReadsWhatReadingEachFileAloneReads) {
+    TempDir dir;
+    const QStringList paths = WriteEveryCase(dir);
+    std::vector<TID3FileEnds> alone;
+    for (const QString& path : paths)
+        alone.push_back(ReadID3FileEnds(path));
+    const QString probe = dir.Write(QStringLiteral("probe"), Counting(5000));
+    const bool cacheCanBeDropped = DropFromPageCache(probe) && ReadID3FileEnds(probe).Uncached;
+    for (const qsizetype size : {qsizetype(1), qsizetype(3), paths.size()}) {
+        for (const bool intoBuffer : {false, true}) {
+            for (const bool dropped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "batch " << size << " buffer " << intoBuffer
+                                                << " dropped " << dropped);
+                if (dropped)
+                    for (const EndsCase& c : EndsCases())
+                        DropFromPageCache(dir.File(QString::fromLatin1(c.name) + ".mp3"));
+                TID3FileEndsBatch batch{int(size)};
+                QByteArray buffer(20000, 'x');
+                for (qsizetype first = 0; first < paths.size(); first += size) {
+                    const std::vector<QString> part(paths.begin() + first,
+                                                    paths.begin() +
+                                                        std::min(first + size, paths.size()));
+                    batch.Read(part);
+                    for (qsizetype i = 0; i < qsizetype(part.size()); ++i) {
+                        const TID3FileEnds ends = batch.Take(i, intoBuffer ? &buffer : nullptr);
+                        ExpectSameEnds(ends, alone[std::size_t(first + i)], part[std::size_t(i)]);
+                        // Files dropped from the cache say so, as when read alone.
+                        if (ends.FileSize > 0 && cacheCanBeDropped) {
+                            EXPECT_EQ(ends.Uncached, dropped);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A batch opens all its files at once; one that finds no free descriptor is read alone, once
+// the files before it are let go, instead of being taken for unreadable.
+TEST(ID3FileEndsBatch, AFileThatFindsNoFreeDescriptorIsReadAlone) {
+    TempDir dir;
+    std::vector<QString> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back(
+            dir.Write(QStringLiteral("%1.mp3").arg(i), Header(20) + Counting(5000 + i)));
+    std::vector<TID3FileEnds> alone;
+    for (const QString& path : paths)
+        alone.push_back(ReadID3FileEnds(path));
+
+    TID3FileEndsBatch batch(8);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int open = int(QDir(QStringLiteral("/proc/self/fd")).count()) - 2;
+    rlimit lowered = limit;
+    lowered.rlim_cur = rlim_t(open + 3);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    batch.Read(paths);
+    std::vector<TID3FileEnds> read;
+    for (qsizetype i = 0; i < 8; ++i)
+        read.push_back(batch.Take(i));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        ExpectSameEnds(read[i], alone[i], paths[i]);
+}
 
 TEST(ID3FileEnds, MissingFileAndFolderAreNotOpened) {
     TempDir dir;
