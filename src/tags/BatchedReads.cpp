@@ -2,30 +2,82 @@
 
 #include "tags/ID3FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <linux/aio_abi.h>
+#include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// A context of the kernel for at most Most requests at a time.
+struct TContext {
+    aio_context_t Id = 0;
+    int Most = 0;
+};
+
+// The contexts are kept for the process once made: destroying one waits for a grace period of
+// the kernel (tens of milliseconds), and every browse ends its readers. A context is handed back
+// only with no request left in it.
+class TContextPool {
+public:
+    // A context for at least most requests; Id 0 when the system gives none.
+    TContext Take(int most) {
+        {
+            const std::lock_guard lock(FMutex);
+            const auto kept = std::find_if(FFree.begin(), FFree.end(),
+                                           [most](const TContext& c) { return c.Most >= most; });
+            if (kept != FFree.end()) {
+                const TContext context = *kept;
+                FFree.erase(kept);
+                return context;
+            }
+        }
+        TContext context{0, most};
+        if (::syscall(SYS_io_setup, most, &context.Id) != 0)
+            context.Id = 0;
+        return context;
+    }
+
+    void Give(const TContext& context) {
+        const std::lock_guard lock(FMutex);
+        FFree.push_back(context);
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<TContext> FFree;
+};
+
+TContextPool& Contexts() {
+    static TContextPool pool;
+    return pool;
+}
+
+} // namespace
+
 struct TBatchedReads::TRequests {
-    aio_context_t Context = 0;
+    TContext Context;
     std::vector<iocb> Blocks;
     std::vector<iocb*> Pointers;
     std::vector<io_event> Events;
 
     explicit TRequests(int most)
-        : Blocks(std::size_t(most)), Pointers(std::size_t(most)), Events(std::size_t(most)) {
-        if (::syscall(SYS_io_setup, most, &Context) != 0)
-            Context = 0;
+        : Context(Contexts().Take(most)), Blocks(std::size_t(most)), Pointers(std::size_t(most)),
+          Events(std::size_t(most)) {}
+
+    ~TRequests() {
+        if (Context.Id != 0)
+            Contexts().Give(Context);
     }
 
-    ~TRequests() { Close(); }
-
+    // After a failure to collect the requests' events: the context is destroyed, which waits
+    // for any request it still holds, and not used again.
     void Close() {
-        if (Context != 0)
-            ::syscall(SYS_io_destroy, Context);
-        Context = 0;
+        ::syscall(SYS_io_destroy, Context.Id);
+        Context.Id = 0;
     }
 
     // Asks for the reads without waiting; for each read asked for, what it got (bytes, or a
@@ -49,7 +101,7 @@ struct TBatchedReads::TRequests {
         }
         long asked;
         do
-            asked = ::syscall(SYS_io_submit, Context, long(count), Pointers.data());
+            asked = ::syscall(SYS_io_submit, Context.Id, long(count), Pointers.data());
         while (asked < 0 && errno == EINTR);
         if (asked <= 0)
             return 0;
@@ -58,7 +110,7 @@ struct TBatchedReads::TRequests {
         // read it still holds, and the reads are made again.
         long got = 0;
         while (got < asked) {
-            const long n = ::syscall(SYS_io_getevents, Context, asked - got, asked - got,
+            const long n = ::syscall(SYS_io_getevents, Context.Id, asked - got, asked - got,
                                      Events.data() + got, nullptr);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -81,7 +133,7 @@ TBatchedReads::~TBatchedReads() = default;
 
 void TBatchedReads::Run(std::span<TBatchedRead> reads) {
     const qsizetype asked =
-        reads.size() > 1 && FRequests->Context != 0 ? FRequests->AskWithoutWaiting(reads) : 0;
+        reads.size() > 1 && FRequests->Context.Id != 0 ? FRequests->AskWithoutWaiting(reads) : 0;
     for (qsizetype i = 0; i < qsizetype(reads.size()); ++i) {
         TBatchedRead& read = reads[std::size_t(i)];
         const qint64 done = i < asked ? ID3FileIO::ReadRest(read.Fd, read.Data, read.Count,
