@@ -91,14 +91,16 @@ void TMainWindowState::BrowseMP3Folder(const QString& FolderName) {
     ClearMainList();
     ClearMP3FileDataList(FCatalogue);
 
+    // Events are handled at once (the emptied list is drawn), then at most every interval; once
+    // more before the walk starts.
     QElapsedTimer sinceEvents;
-    sinceEvents.start();
     const auto keepResponsive = [&] {
-        if (sinceEvents.elapsed() < ResponsiveInterval.count())
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < ResponsiveInterval.count())
             return true;
-        sinceEvents.restart();
+        sinceEvents.start();
         return operation.KeepResponsive();
     };
+    keepResponsive();
     while (replaced.ReleaseSlice())
         keepResponsive();
 
@@ -110,6 +112,7 @@ void TMainWindowState::BrowseMP3Folder(const QString& FolderName) {
                               TID3FileEndsReader::TRead::TagValues);
     reader.SetLargestKept(FKeptTagBytes.LargestThatFits());
     QStringList files;
+    keepResponsive();
     if (!operation.Stopped()) {
         PrepareMP3FileSearch(FFileFind, FolderName, FOptions);
         files = RunMP3FileSearch(FFileFind, FOptions, [&](const QStringList& found) {
