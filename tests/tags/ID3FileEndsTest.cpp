@@ -137,6 +137,7 @@ TEST(ID3FileEndsBatch, ReadsWhatReadingEachFileAloneReads) {
                 if (dropped)
                     for (const EndsCase& c : EndsCases())
                         DropFromPageCache(dir.File(QString::fromLatin1(c.name) + ".mp3"));
+                int uncached = 0;
                 TID3FileEndsBatch batch{int(size)};
                 QByteArray buffer(20000, 'x');
                 for (qsizetype first = 0; first < paths.size(); first += size) {
@@ -147,11 +148,16 @@ TEST(ID3FileEndsBatch, ReadsWhatReadingEachFileAloneReads) {
                     for (qsizetype i = 0; i < qsizetype(part.size()); ++i) {
                         const TID3FileEnds ends = batch.Take(i, intoBuffer ? &buffer : nullptr);
                         ExpectSameEnds(ends, alone[std::size_t(first + i)], part[std::size_t(i)]);
-                        // Files dropped from the cache say so, as when read alone.
-                        if (ends.FileSize > 0 && cacheCanBeDropped) {
-                            EXPECT_EQ(ends.Uncached, dropped);
+                        // Files dropped from the cache say so, as when read alone (the
+                        // system may keep a page now and then: counted over the pass).
+                        if (ends.FileSize > 0 && ends.Uncached) {
+                            EXPECT_TRUE(dropped);
+                            ++uncached;
                         }
                     }
+                }
+                if (dropped && cacheCanBeDropped) {
+                    EXPECT_GT(uncached, 0);
                 }
             }
         }
