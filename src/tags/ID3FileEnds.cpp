@@ -162,7 +162,7 @@ struct TID3FileEndsBatch::TFileRead {
     TID3FileEnds Ends;
     std::array<char, FirstReadSize> First;
     std::array<char, TID3v1Tag::TagSize> Last;
-    qsizetype FirstRead = -1; // its reads in FReads, -1 when none
+    qsizetype FirstRead = -1; // its reads in FRequests, -1 when none
     qsizetype LastRead = -1;
 };
 
