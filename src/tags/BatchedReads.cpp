@@ -19,8 +19,8 @@ struct TContext {
 };
 
 // The contexts are kept for the process once made: destroying one waits for a grace period of
-// the kernel (tens of milliseconds), and every browse ends its readers. A context is handed back
-// only with no request left in it.
+// the kernel, and every browse ends its readers. A context is handed back only with no request
+// left in it.
 class TContextPool {
 public:
     // A context for at least most requests; Id 0 when the system gives none.
@@ -59,18 +59,30 @@ TContextPool& Contexts() {
 } // namespace
 
 struct TBatchedReads::TRequests {
+    const int Most;
     TContext Context;
+    bool Refused = false; // the system gave no context, or one failed
     std::vector<iocb> Blocks;
     std::vector<iocb*> Pointers;
     std::vector<io_event> Events;
 
-    explicit TRequests(int most)
-        : Context(Contexts().Take(most)), Blocks(std::size_t(most)), Pointers(std::size_t(most)),
-          Events(std::size_t(most)) {}
+    explicit TRequests(int most) : Most(most) {}
 
     ~TRequests() {
         if (Context.Id != 0)
             Contexts().Give(Context);
+    }
+
+    // Whether requests can be made, taking a context at the first time.
+    bool Ready() {
+        if (Context.Id == 0 && !Refused) {
+            Context = Contexts().Take(Most);
+            Refused = Context.Id == 0;
+            Blocks.resize(std::size_t(Most));
+            Pointers.resize(std::size_t(Most));
+            Events.resize(std::size_t(Most));
+        }
+        return Context.Id != 0;
     }
 
     // After a failure to collect the requests' events: the context is destroyed, which waits
@@ -78,6 +90,7 @@ struct TBatchedReads::TRequests {
     void Close() {
         ::syscall(SYS_io_destroy, Context.Id);
         Context.Id = 0;
+        Refused = true;
     }
 
     // Asks for the reads without waiting; for each read asked for, what it got (bytes, or a
@@ -131,9 +144,10 @@ TBatchedReads::TBatchedReads(int most)
 
 TBatchedReads::~TBatchedReads() = default;
 
-void TBatchedReads::Run(std::span<TBatchedRead> reads) {
-    const qsizetype asked =
-        reads.size() > 1 && FRequests->Context.Id != 0 ? FRequests->AskWithoutWaiting(reads) : 0;
+void TBatchedReads::Run(std::span<TBatchedRead> reads, bool together) {
+    const qsizetype asked = together && reads.size() > 1 && FRequests->Ready()
+                                ? FRequests->AskWithoutWaiting(reads)
+                                : 0;
     for (qsizetype i = 0; i < qsizetype(reads.size()); ++i) {
         TBatchedRead& read = reads[std::size_t(i)];
         const qint64 done = i < asked ? ID3FileIO::ReadRest(read.Fd, read.Data, read.Count,

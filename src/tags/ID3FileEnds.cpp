@@ -174,7 +174,7 @@ TID3FileEndsBatch::TID3FileEndsBatch(int most)
 
 TID3FileEndsBatch::~TID3FileEndsBatch() = default;
 
-void TID3FileEndsBatch::Read(std::span<const QString> paths) {
+void TID3FileEndsBatch::Read(std::span<const QString> paths, bool together) {
     Q_ASSERT(qsizetype(paths.size()) <= FMost);
     FCount = qsizetype(paths.size());
     FOrder.clear();
@@ -205,7 +205,7 @@ void TID3FileEndsBatch::Read(std::span<const QString> paths) {
                 {file.File.Fd(), file.Last.data(), TID3v1Tag::TagSize, size - TID3v1Tag::TagSize});
         }
     }
-    FReads.Run(FRequests);
+    FReads.Run(FRequests, together);
 }
 
 TID3FileEnds TID3FileEndsBatch::Take(qsizetype i, QByteArray* buffer) {

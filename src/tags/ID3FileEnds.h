@@ -61,9 +61,10 @@ TID3FileEnds ReadID3FileEnds(const QString& path, QByteArray* buffer = nullptr);
 // then best read back).
 std::optional<TID3FileEnds> ID3FileEndsOf(int fd, const QByteArray& start, QByteArrayView last);
 
-// Reads the ends of several files as ReadID3FileEnds does, but asks for the first bytes of all of
-// them (and the last 128 bytes of those longer than that first read) together, in one request
-// (see TBatchedReads): a cold disk gets them at once, and merges those of neighbouring files.
+// Reads the ends of several files as ReadID3FileEnds does, and can ask for the first bytes of
+// all of them (and the last 128 bytes of those longer than that first read) together, in one
+// request (see TBatchedReads): a cold disk gets them at once, and merges those of neighbouring
+// files.
 class TID3FileEndsBatch {
 public:
     // most: the most paths one Read takes.
@@ -72,8 +73,9 @@ public:
     TID3FileEndsBatch(const TID3FileEndsBatch&) = delete;
     TID3FileEndsBatch& operator=(const TID3FileEndsBatch&) = delete;
 
-    // Opens the files and reads what the first reads get; the files stay open until taken.
-    void Read(std::span<const QString> paths);
+    // Opens the files and reads what the first reads get, asked for together when told (worth
+    // it for files that come from the storage); the files stay open until taken.
+    void Read(std::span<const QString> paths, bool together);
     // The ends of the i-th path of the last Read, read to the end as ReadID3FileEnds(path,
     // buffer) reads them; each path is taken once.
     TID3FileEnds Take(qsizetype i, QByteArray* buffer = nullptr);

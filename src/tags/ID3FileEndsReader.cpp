@@ -90,6 +90,8 @@ struct TID3FileEndsReader::TShared {
     // the storage (one now and then is a file the cache let go), every reader reads, until
     // CachedRunToCalmDown files in a row came from the cache.
     const int CachedReaders;
+    // So many files from the storage call in every reader, and have the first bytes of a
+    // batch asked for together.
     static constexpr int UncachedToCallAll = 8;
     static constexpr qsizetype CachedRunToCalmDown = 1024;
 
@@ -185,17 +187,17 @@ struct TID3FileEndsReader::TShared {
             WorkChanged.notify_one();
     }
 
-    // Reads the files of a batch, their first bytes asked for together. Taking the values, the
-    // reader reads each tag into its own buffer and hands back a copy of the bytes only when the
-    // taker may keep them (or needs them: the values could not be taken here); the others' Start
-    // is dropped.
-    void Read(const std::vector<std::unique_ptr<TResult>>& batch, TID3FileEndsBatch& files,
-              std::vector<QString>& paths, QByteArray& buffer) const {
+    // Reads the files of a batch, their first bytes asked for together while files come from the
+    // storage. Taking the values, the reader reads each tag into its own buffer and hands back a
+    // copy of the bytes only when the taker may keep them (or needs them: the values could not be
+    // taken here); the others' Start is dropped.
+    void Read(const std::vector<std::unique_ptr<TResult>>& batch, bool fromStorage,
+              TID3FileEndsBatch& files, std::vector<QString>& paths, QByteArray& buffer) const {
         try {
             paths.clear();
             for (const std::unique_ptr<TResult>& result : batch)
                 paths.push_back(result->Path);
-            files.Read(paths);
+            files.Read(paths, fromStorage);
         } catch (const std::bad_alloc&) {
             for (const std::unique_ptr<TResult>& result : batch)
                 result->Ends = FailedForMemory();
@@ -287,6 +289,7 @@ struct TID3FileEndsReader::TShared {
                 return;
             const qsizetype first = NextToRead;
             const qsizetype count = BatchSize();
+            const bool fromStorage = Uncached >= UncachedToCallAll;
             NextToRead += count;
             batch.clear();
             for (qsizetype slot = first; slot < first + count; ++slot) {
@@ -294,7 +297,7 @@ struct TID3FileEndsReader::TShared {
                 batch.back()->Path = Slots[std::size_t(slot - First)].Path;
             }
             lock.unlock();
-            Read(batch, files, paths, buffer);
+            Read(batch, fromStorage, files, paths, buffer);
             lock.lock();
             // The consumer takes only slots whose result is there, so these are still held.
             for (qsizetype i = 0; i < count; ++i) {

@@ -120,7 +120,8 @@ QStringList WriteEveryCase(TempDir& dir) {
 }
 
 // The batch reads each file as reading it alone does, whatever the batch's size, with or without
-// a buffer shared by its files, and from the storage as from the cache.
+// a buffer shared by its files, with its reads asked for together or one by one, and from the
+// storage as from the cache.
 TEST(ID3FileEndsBatch, ReadsWhatReadingEachFileAloneReads) {
     TempDir dir;
     const QStringList paths = WriteEveryCase(dir);
@@ -130,10 +131,12 @@ TEST(ID3FileEndsBatch, ReadsWhatReadingEachFileAloneReads) {
     const QString probe = dir.Write(QStringLiteral("probe"), Counting(5000));
     const bool cacheCanBeDropped = DropFromPageCache(probe) && ReadID3FileEnds(probe).Uncached;
     for (const qsizetype size : {qsizetype(1), qsizetype(3), paths.size()}) {
-        for (const bool intoBuffer : {false, true}) {
+        for (const auto& [intoBuffer, together] :
+             {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
             for (const bool dropped : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "batch " << size << " buffer " << intoBuffer
-                                                << " dropped " << dropped);
+                SCOPED_TRACE(testing::Message()
+                             << "batch " << size << " buffer " << intoBuffer << " together "
+                             << together << " dropped " << dropped);
                 if (dropped)
                     for (const EndsCase& c : EndsCases())
                         DropFromPageCache(dir.File(QString::fromLatin1(c.name) + ".mp3"));
@@ -144,7 +147,7 @@ TEST(ID3FileEndsBatch, ReadsWhatReadingEachFileAloneReads) {
                     const std::vector<QString> part(paths.begin() + first,
                                                     paths.begin() +
                                                         std::min(first + size, paths.size()));
-                    batch.Read(part);
+                    batch.Read(part, together);
                     for (qsizetype i = 0; i < qsizetype(part.size()); ++i) {
                         const TID3FileEnds ends = batch.Take(i, intoBuffer ? &buffer : nullptr);
                         ExpectSameEnds(ends, alone[std::size_t(first + i)], part[std::size_t(i)]);
@@ -183,7 +186,7 @@ TEST(ID3FileEndsBatch, AFileThatFindsNoFreeDescriptorIsReadAlone) {
     rlimit lowered = limit;
     lowered.rlim_cur = rlim_t(open + 3);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    batch.Read(paths);
+    batch.Read(paths, true);
     std::vector<TID3FileEnds> read;
     for (qsizetype i = 0; i < 8; ++i)
         read.push_back(batch.Take(i));
