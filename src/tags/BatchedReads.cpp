@@ -66,7 +66,9 @@ struct TBatchedReads::TRequests {
     std::vector<iocb*> Pointers;
     std::vector<io_event> Events;
 
-    explicit TRequests(int most) : Most(most) {}
+    explicit TRequests(int most)
+        : Most(most), Blocks(std::size_t(most)), Pointers(std::size_t(most)),
+          Events(std::size_t(most)) {}
 
     ~TRequests() {
         if (Context.Id != 0)
@@ -78,9 +80,6 @@ struct TBatchedReads::TRequests {
         if (Context.Id == 0 && !Refused) {
             Context = Contexts().Take(Most);
             Refused = Context.Id == 0;
-            Blocks.resize(std::size_t(Most));
-            Pointers.resize(std::size_t(Most));
-            Events.resize(std::size_t(Most));
         }
         return Context.Id != 0;
     }
