@@ -267,9 +267,15 @@ TMP3FileData* AddMP3FileToMP3FileDataList(const QString& FileName, bool EnableFi
     const TID3TagValues& values = read.Values ? *read.Values : *taken;
     if (!values.IsFile)
         return nullptr;
-    if (!values.ID3v2Readable)
+    if (!values.ID3v2Readable) {
         context.KelmLogFile1.SetLogText(QStringLiteral("Unreadable ID3v2 tag // File=") + FileName +
                                         QStringLiteral(" // ") + values.ID3v2Error);
+        if (context.UnreadableTags)
+            context.UnreadableTags->append(
+                QStringLiteral(
+                    "The ID3v2 tag of %1 cannot be read (%2); a fix leaves the file as it is.")
+                    .arg(FileName, values.ID3v2Error));
+    }
 
     TMP3FileData* record =
         EnableFind ? GetMP3FileDataFromFileName(context.MP3FileDataList, FileName) : nullptr;

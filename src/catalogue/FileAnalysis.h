@@ -3,19 +3,24 @@
 #include "catalogue/MP3FileData.h"
 #include "tags/ID3FileEndsReader.h"
 
+#include <QStringList>
+
 class TKelmLogFile;
 class TKeptTagBytes;
 class TReferenceData;
 struct TOptionSet;
 
 // What the analysis of a file reads and writes besides the file: the catalogue, the reference
-// data, the log and the options; and, when given, where the tag bytes read are kept for a fix.
+// data, the log and the options; and, when given, where the tag bytes read are kept for a fix
+// and where the files whose ID3v2 tag could not be read are named for the person, beside the
+// log (one text each, the file and the reason).
 struct TFileAnalysisContext {
     TMP3FileDataList& MP3FileDataList;
     TReferenceData& ReferenceData;
     TKelmLogFile& KelmLogFile1;
     const TOptionSet& Options;
     TKeptTagBytes* KeptTagBytes = nullptr;
+    QStringList* UnreadableTags = nullptr;
 };
 
 // Reads the file's tags into a record: values from the ID3v2 tag, completed from the ID3v1 tag

@@ -26,6 +26,8 @@ bool PrintMainList(const TMainWindowState& state, std::FILE* out, std::FILE* err
         std::fputs("quenlor-cli: the list could not be written\n", err);
         return false;
     }
+    for (const QString& warning : state.UnreadableTags())
+        std::fprintf(err, "Warning: %s\n", warning.toUtf8().constData());
     // An error already reported (a shortcut that leads nowhere) ended the paths before the
     // status was recomputed.
     if (state.StatusText().isEmpty())

@@ -133,10 +133,7 @@ TRowResult EmbedCoverArt(TFixRow& row, TFixContext& context) {
 
 TRowResult ClearComments(TFixRow& row, TFixContext& context) {
     TRowEdit edit;
-    edit.ChangeTags = [](TMP3FileTags& tags) {
-        tags.ID3v1().Comment.clear();
-        RemoveAllFramesByID(tags.ID3v2(), fiComment);
-    };
+    edit.ChangeTags = [](TMP3FileTags& tags) { WriteComment(tags.ID3v2(), tags.ID3v1(), {}); };
     edit.ChangeRow = [](TFixRow& r, TMP3TagData& values, TMP3FileTags&) {
         r.Comments.clear();
         values.Comment.clear();

@@ -46,7 +46,7 @@ void CollectValues(TFixRow& row, TMP3TagData& values, const TMP3FileData& record
 
 void WriteArtist(TID3v2Tag& v2, TID3v1Tag& v1, const QString& artist,
                  const TReferenceData& referenceData) {
-    v1.Artist = artist;
+    SetID3v1Text(v1.Artist, artist);
     QStringList& values = v2.Texts().LeadArtist();
     const QStringList parts = TKelmBreakApart::Split(artist, QStringLiteral("/"));
     // Only a name the exception list knows keeps its "/": its parts become the values.

@@ -27,7 +27,7 @@ bool AllDigits(const QString& text) {
 // first value and the rest the second (where a further "/" is dropped when the tag is written).
 void WriteArtist(TID3v2Tag& v2, TID3v1Tag& v1, const QString& artist,
                  const TReferenceData& referenceData) {
-    v1.Artist = artist;
+    SetID3v1Text(v1.Artist, artist);
     QStringList& values = v2.Texts().LeadArtist();
     const qsizetype slash = artist.indexOf(u'/');
     if (slash >= 0 && referenceData.IsArtistException(artist))

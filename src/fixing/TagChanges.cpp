@@ -96,12 +96,12 @@ void SetFrameField(TTagField& field, const TID3Frame& frame, TID3Version version
             field.Description = comment->Description();
             field.Text = comment->Text();
         }
-        field.Content = SameValues(field, earlier) ? earlier->Content : frame.BuildContent(version);
+        field.Content = SameValues(field, earlier) ? earlier->Content : frame.ContentFor(version);
         if (built)
             *built = field.Content;
         return;
     }
-    field.Content = frame.BuildContent(version);
+    field.Content = frame.ContentFor(version);
     if (built)
         *built = field.Content;
     if (frame.As<TID3SkipFrame>()) {
@@ -220,7 +220,8 @@ void SetTagFields(TTagFields& fields, const TID3v2Tag& v2, TID3Version version,
     qsizetype index = -1;
     for (const auto& frame : v2.Frames()) {
         ++index;
-        if (frame->ID() != fiUnknown && !ID3FrameWrittenIn(frame->ID(), version))
+        // The tag as read shows every frame, so that one that writing drops is seen to go.
+        if (!asRead && frame->ID() != fiUnknown && !ID3FrameWrittenIn(frame->ID(), version))
             continue;
         if (count == fields.size())
             fields.emplaceBack();

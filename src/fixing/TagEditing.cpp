@@ -3,6 +3,7 @@
 #include "tags/ID3v1Tag.h"
 #include "tags/ID3v2Tag.h"
 
+#include <QList>
 #include <algorithm>
 #include <array>
 
@@ -26,40 +27,84 @@ void SetLeadingValues(QStringList& values, const QStringList& parts) {
     }
 }
 
+void SetID3v1Text(QString& field, const QString& value) {
+    const auto holdable = [](QChar c) { return c.unicode() <= 0xFF && c.isLetterOrNumber(); };
+    if (value.isEmpty() || std::any_of(value.begin(), value.end(), holdable))
+        field = value;
+}
+
 void WriteYear(TID3v2Tag& v2, TID3v1Tag& v1, const QString& year) {
     v1.Year = year;
+    TID3Frames& frames = v2.Frames();
+    const bool v24 = v2.WriteVersion() == ive2_4;
     if (year.isEmpty()) {
         RemoveAllFramesByID(v2, fiRecordingTime);
+        // A 2.4 tag keeps no year frame of 2.3, which writing would turn into a date again.
+        if (v24)
+            RemoveAllFramesByID(v2, fiYear);
         return;
     }
     const int number = year.toInt();
-    if (v2.WriteVersion() == ive2_4) {
-        const QDateTime changed = ChangeYear(v2.Texts().RecordingTime(), number);
-        // Year 0 names no date: the tag then has no recording time, as with an empty year.
-        if (changed.isValid())
-            v2.Texts().SetRecordingTime(changed);
-        else
-            RemoveAllFramesByID(v2, fiRecordingTime);
-    } else {
+    TID3Frame* date = frames.FindFirst(fiRecordingTime);
+    const bool hasYearFrame = frames.FindFirst(fiYear) != nullptr;
+    // The frame that holds the year: the version's own, else the other version's one the tag
+    // has, which writing turns into the version's own with the rest of its date.
+    const bool inDate = v24 ? date || !hasYearFrame : date && !hasYearFrame;
+    if (!inDate) {
         v2.Texts().SetYear(quint32(number));
+        return;
     }
+    auto* timestamp =
+        date ? date->As<TID3TimestampFrame>() : v2.AddFrameAs<TID3TimestampFrame>(fiRecordingTime);
+    // Year 0 names no date: the tag then has no recording time, as with an empty year.
+    if (!timestamp || !timestamp->SetYear(number))
+        RemoveAllFramesByID(v2, fiRecordingTime);
 }
 
 void WriteComment(TID3v2Tag& v2, TID3v1Tag& v1, const QString& comment) {
-    v1.Comment = comment;
-    RemoveAllFramesByID(v2, fiComment);
-    TID3ContentFrame::FindOrCreate(v2, fiComment)->SetText(comment);
+    SetID3v1Text(v1.Comment, comment);
+    // The comment is the frames without a description; the others hold other programs' data
+    // (a player's loudness values, a tagger's own fields) and stay as they are. Of the comment
+    // frames one is kept, the one holding the comment already when there is one, so that its
+    // language and its bytes stay.
+    TID3Frames& frames = v2.Frames();
+    TID3ContentFrame* kept = nullptr;
+    QList<const TID3Frame*> dropped;
+    for (TID3Frame* frame = frames.FindFirst(fiComment); frame;
+         frame = frames.FindNext(fiComment, frame)) {
+        auto* plain = frame->As<TID3ContentFrame>();
+        if (!plain || !plain->Description().isEmpty())
+            continue;
+        if (!kept || (kept->Text() != comment && plain->Text() == comment)) {
+            if (kept)
+                dropped.append(kept);
+            kept = plain;
+        } else {
+            dropped.append(plain);
+        }
+    }
+    for (const TID3Frame* frame : dropped)
+        frames.Remove(frame);
+    if (comment.isEmpty()) {
+        if (kept)
+            frames.Remove(kept);
+        return;
+    }
+    if (!kept)
+        kept = v2.AddFrameAs<TID3ContentFrame>(fiComment);
+    kept->SetText(comment);
 }
 
-QDateTime ChangeYear(const QDateTime& ADateTime, int NewYear) {
-    if (NewYear < 1 || NewYear > 9999)
-        return {};
-    const QDate date = ADateTime.date();
-    int day = date.day();
-    // Moving a leap day into an ordinary year would give no date at all.
-    if (date.month() == 2 && day == 29 && !QDate::isLeapYear(NewYear))
-        day = 28;
-    return QDateTime(QDate(NewYear, date.month(), day), QTime(0, 0), Qt::UTC);
+void WriteTrackNumber(TID3v2Tag& v2, const QString& track) {
+    // The album's track count behind a "/" stays with the number.
+    const QString present = v2.Texts().TrackNum();
+    const qsizetype slash = present.indexOf(u'/');
+    if (slash < 0 || track == u"0") {
+        v2.Texts().SetTrackNum(track);
+        return;
+    }
+    if (present.left(slash) != track)
+        v2.Texts().SetTrackNum(track + present.mid(slash));
 }
 
 QString TrackNumberDigits(const QString& cell) {
@@ -108,11 +153,11 @@ QString LowerCaseWithAccents(const QString& text) {
 }
 
 void WriteListValues(TID3v2Tag& v2, TID3v1Tag& v1, const TListValues& values) {
-    v1.SongName = values.Title;
+    SetID3v1Text(v1.SongName, values.Title);
     v2.Texts().SetTitle(values.Title);
     v1.AlbumTrack = ID3v1TrackNumber(values.TrackNumber);
-    v2.Texts().SetTrackNum(values.TrackNumber);
-    v1.Album = values.AlbumTitle;
+    WriteTrackNumber(v2, values.TrackNumber);
+    SetID3v1Text(v1.Album, values.AlbumTitle);
     v2.Texts().SetAlbum(values.AlbumTitle);
     WriteYear(v2, v1, values.Year);
     v1.SetGenreAsString(values.Genre);

@@ -2,7 +2,6 @@
 
 #include "tags/ID3Types.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +20,25 @@ void RemoveAllFramesByID(TID3v2Tag& AController, TID3FrameID FrameID);
 // values beyond the last part stay.
 void SetLeadingValues(QStringList& values, const QStringList& parts);
 
-// The year into both tags: the ID3v1 year; in a 2.4 tag the recording time moved to the year
-// (ChangeYear), before 2.4 TYER. An empty year removes the recording time and leaves TYER; so
-// does a year no date can have (0).
+// An ID3v1 text field takes the value, unless ID3v1 can hold none of its letters and digits
+// (a title in Chinese): a field of question marks would say nothing.
+void SetID3v1Text(QString& field, const QString& value);
+
+// The year into both tags: the ID3v1 year; in the ID3v2 tag the year frame the tag has (the
+// recording time in 2.4, TYER before, or the other version's frame when the tag holds only
+// that, which writing turns into the version's own), a new one of the version's own otherwise.
+// A recording time keeps its month and day as far as it holds them and drops its time of day;
+// the same year changes nothing. An empty year removes the recording time (in 2.4 TYER too),
+// and so does a year no date can have (0).
 void WriteYear(TID3v2Tag& v2, TID3v1Tag& v1, const QString& year);
 
-// The comment into both tags: every COMM frame goes and one new frame holds the text.
+// The comment into both tags. The COMM frames without a description are the comment: one of
+// them keeps it (an empty comment: none), the others go; frames with a description stay.
 void WriteComment(TID3v2Tag& v2, TID3v1Tag& v1, const QString& comment);
+
+// The track number into TRCK, which keeps the track count behind its "/" ("1/12" stays while the
+// track is 1, and a track of 2 writes "2/12").
+void WriteTrackNumber(TID3v2Tag& v2, const QString& track);
 
 // The values the list shows from title to comment, as Fix and the properties dialog write them
 // (each writes the artist and the cover its own way).
@@ -40,11 +51,6 @@ struct TListValues {
     const QString& Comment;
 };
 void WriteListValues(TID3v2Tag& v2, TID3v1Tag& v1, const TListValues& values);
-
-// The date with its year replaced, keeping month and day and dropping the time of day. The 29th
-// of February in a year without one becomes the 28th. A year no date can have (below 1 or above
-// 9999) gives an invalid QDateTime.
-QDateTime ChangeYear(const QDateTime& ADateTime, int NewYear);
 
 // The Track Number cell as it is written: only the digits 0 to 9 when it holds anything else,
 // and "0" when nothing is left ("3/12" gives "312").

@@ -53,12 +53,14 @@ QByteArray TID3ContentFrame::BuildContent(TID3Version) const {
 }
 
 void TID3ContentFrame::AutoCorrect() {
-    if (IsUnknownLanguage(FLanguage))
-        FLanguage = UnknownLanguage;
-    else if (FLanguage.size() == 3 && IsISO6392Code(FLanguage.toLower()))
-        FLanguage = FLanguage.toLower();
-    else
-        FLanguage = UnknownLanguage;
+    QString corrected = UnknownLanguage;
+    if (!IsUnknownLanguage(FLanguage) && FLanguage.size() == 3 &&
+        IsISO6392Code(FLanguage.toLower()))
+        corrected = FLanguage.toLower();
+    if (corrected != FLanguage) {
+        FLanguage = corrected;
+        ForgetReadContent();
+    }
 }
 
 std::optional<QString> TID3ContentFrame::DuplicateKey() const {

@@ -60,6 +60,13 @@ public:
     virtual void ParseContent(QByteArrayView content, TID3Version version) = 0;
     // The content written in the version.
     virtual QByteArray BuildContent(TID3Version version) const = 0;
+    // What is written: while the frame holds the values it was read with (same version), the
+    // bytes it was read from, so that a value written back unchanged keeps its encoding, its
+    // terminators and its form; else BuildContent.
+    QByteArray ContentFor(TID3Version version) const;
+    // Remembers the content the frame was just parsed from, for ContentFor; pictures and frames
+    // kept as bytes write their bytes anyway.
+    void KeepReadContent(QByteArrayView content, TID3Version version);
 
     // The corrections made before writing; most frames have none.
     virtual void AutoCorrect() {}
@@ -69,6 +76,8 @@ public:
 
 protected:
     explicit TID3Frame(TID3FrameID id) : FID(id) {}
+    // A correction changed a value: the frame is built afresh, not written as it was read.
+    void ForgetReadContent() { FRead.reset(); }
     // Reads the encoding byte at the start of a text-carrying frame's content; pos moves behind
     // it. An empty content leaves the encoding as it is.
     void ReadEncoding(QByteArrayView content, qsizetype& pos);
@@ -76,8 +85,15 @@ protected:
     TID3Encoding FEncoding = ienISO_8859_1;
 
 private:
+    struct TReadContent {
+        QByteArray Bytes;
+        QByteArray Built; // what the values read build, to tell whether they changed since
+        TID3Version Version;
+    };
+
     TID3FrameID FID;
     TID3FrameFormat FFormat;
+    std::optional<TReadContent> FRead;
 };
 
 // Whether frames of the kind begin their content with a text encoding byte; the frames kept

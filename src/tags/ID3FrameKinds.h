@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/ID3Frame.h"
+#include "tags/ID3Timestamp.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -61,12 +62,25 @@ private:
     quint32 FNumber = 0;
 };
 
-// A date and time: TDRC.
+// A date and time: TDRC. It is written with the parts it was read with: a year alone stays
+// one, so that no day or time is invented.
 class TID3TimestampFrame : public TID3Frame {
 public:
     explicit TID3TimestampFrame(TID3FrameID id);
     const QDateTime& DateTime() const { return FDateTime; }
+    // A full date: written as a day, or to the second when it has a time of day.
     void SetDateTime(const QDateTime& dateTime);
+    // The date the text gives, kept with the parts it holds; text that gives no date is kept as
+    // it is.
+    void SetText(const QString& text);
+    // Whether the frame holds a date (not text that gives none).
+    bool HoldsDate() const { return !FUnreadableText; }
+    TID3TimestampPrecision Precision() const;
+    // The year replaced, month and day kept as far as the frame holds them (the 29th of
+    // February becomes the 28th in a year without one), the time of day dropped; a frame
+    // without a date gets the year alone. The same year changes nothing. False, and the frame
+    // unchanged, for a year no date can have (below 1 or above 9999).
+    bool SetYear(int year);
     // The text as the file held it (a year alone stays one); empty for a frame made here.
     const QString& ReadText() const { return FReadText; }
 
@@ -77,6 +91,7 @@ public:
 private:
     QString Text() const;
     QDateTime FDateTime;
+    std::optional<TID3TimestampPrecision> FPrecision; // as read; nothing for a date set whole
     // Text read that gave no date: written back as it was until a date is set, so that a
     // frame the program did not touch never turns into 1899-12-30.
     std::optional<QString> FUnreadableText;

@@ -22,10 +22,23 @@ QString YearOf(const QDateTime& recordingTime) {
     return year >= 1900 ? QString::number(year) : QString();
 }
 
-// The year of a tag without the frame the version keeps it in.
-QString MissingYear(TID3Version version) {
-    return version == ive2_4 ? YearOf(ID3ZeroDate()) : QString::number(0);
-}
+// The two frames a year is found in, as far as the tag has them: the recording time (the
+// frame of 2.4) and the year frame (of the versions before).
+struct TYearFrames {
+    std::optional<QString> OfDate;
+    std::optional<QString> OfYearFrame;
+
+    // The version's own frame gives the year; taggers also write the other version's frame,
+    // which gives it when the version's own is missing.
+    QString Year(TID3Version version) const {
+        const bool v24 = version == ive2_4;
+        if (const auto& own = v24 ? OfDate : OfYearFrame)
+            return *own;
+        if (const auto& other = v24 ? OfYearFrame : OfDate)
+            return *other;
+        return v24 ? YearOf(ID3ZeroDate()) : QString::number(0);
+    }
+};
 
 // Takes the values as the frames are walked, building only the frames they come from (the
 // first of each single value, every comment, the head of every picture), the way the lookups
@@ -65,20 +78,17 @@ public:
             if (First(frame))
                 FValues.Album = Parsed<TID3TextFrame>(frame).Text();
             return;
-        case fiRecordingTime: // the year of version 2.4
-            if (frame.Version != ive2_4)
-                Check(frame);
-            else if (First(frame))
-                TakeYear(YearOf(Parsed<TID3TimestampFrame>(frame).DateTime()));
+        case fiRecordingTime:
+            if (First(frame))
+                FYears.OfDate = YearOf(Parsed<TID3TimestampFrame>(frame).DateTime());
             return;
-        case fiYear: // the year before version 2.4
-            if (frame.Version == ive2_4)
-                Check(frame);
-            else if (First(frame))
-                TakeYear(QString::number(Parsed<TID3NumberFrame>(frame).Number()));
+        case fiYear:
+            if (First(frame))
+                FYears.OfYearFrame = QString::number(Parsed<TID3NumberFrame>(frame).Number());
             return;
         case fiComment:
-            FValues.Comments.append(Parsed<TID3ContentFrame>(frame).Text());
+            if (const Parsed<TID3ContentFrame> comment(frame); comment.Description().isEmpty())
+                FValues.Comments.append(comment.Text());
             return;
         case fiPicture:
             TakePicture(frame);
@@ -89,8 +99,7 @@ public:
         }
     }
 
-    // Whether a frame gave the year.
-    bool TookYear() const { return FTookYear; }
+    const TYearFrames& Years() const { return FYears; }
 
 private:
     // True for the first frame of its identifier; a later one is only checked, as the values
@@ -107,11 +116,6 @@ private:
     static void Check(const TID3FrameBytes& frame) {
         if (frame.Content)
             CheckID3FrameEncoding(frame.ID, *frame.Content);
-    }
-
-    void TakeYear(const QString& year) {
-        FValues.Year = year;
-        FTookYear = true;
     }
 
     // The frame of the identifier's class read from the bytes; left empty when there is no
@@ -134,7 +138,7 @@ private:
 
     TID3TagValues& FValues;
     std::bitset<fiFrameIDCount> FTaken;
-    bool FTookYear = false;
+    TYearFrames FYears;
 };
 
 // The ID3v2 values from the tag bytes at the start of the file; throws as reading the tag does.
@@ -142,8 +146,7 @@ void TakeID3v2Values(const QString& fileName, QByteArrayView fileStart, TID3TagV
     TValueTaker taker(values);
     const std::optional<TID3v2Header> header = VisitID3v2TagBytes(
         fileStart, fileName, [&taker](const TID3FrameBytes& frame) { taker.Take(frame); });
-    if (!taker.TookYear())
-        values.Year = MissingYear(header ? header->Version() : iveLowerThan2_2);
+    values.Year = taker.Years().Year(header ? header->Version() : iveLowerThan2_2);
 }
 
 void TakeID3v1Values(const TID3v1Tag& tag, TID3TagValues& values) {
@@ -165,11 +168,16 @@ void TakeID3v2TagValues(const TID3v2Tag& tag, TID3TagValues& values) {
     values.TrackNum = tag.Texts().TrackNum();
     values.Album = tag.Texts().Album();
     values.ContentType = ListOf(tag, fiContentType).value(0);
-    values.Year = tag.Version() == ive2_4 ? YearOf(tag.Texts().RecordingTime())
-                                          : QString::number(tag.Texts().Year());
+    TYearFrames years;
+    if (tag.Frames().FindFirst(fiRecordingTime))
+        years.OfDate = YearOf(tag.Texts().RecordingTime());
+    if (tag.Frames().FindFirst(fiYear))
+        years.OfYearFrame = QString::number(tag.Texts().Year());
+    values.Year = years.Year(tag.Version());
     for (const auto& frame : tag.Frames()) {
         if (frame->ID() == fiComment) {
-            if (const auto* comment = frame->As<TID3ContentFrame>())
+            if (const auto* comment = frame->As<TID3ContentFrame>();
+                comment && comment->Description().isEmpty())
                 values.Comments.append(comment->Text());
         } else if (frame->ID() == fiPicture) {
             if (const auto* picture = frame->As<TID3PictureFrame>();

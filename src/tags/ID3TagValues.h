@@ -19,7 +19,8 @@ struct TID3TagValues {
 
     // From the ID3v2 tag: every lead artist (TPE1), the first original artist (TOPE), title,
     // track and album ("" when missing), the first content type (TCON, genre references not
-    // decoded), the texts of the comment frames in tag order.
+    // decoded), the texts of the comment frames without a description in tag order (those with
+    // one hold other programs' data, such as a player's loudness values).
     QStringList LeadArtists;
     QString OrigArtist;
     QString Title;
@@ -28,7 +29,8 @@ struct TID3TagValues {
     QString ContentType;
     QStringList Comments;
     // The year as the tag's version keeps it: the year of the recording time in 2.4 ("" before
-    // 1900, which a missing frame gives), the year frame otherwise ("0" when missing).
+    // 1900, which a missing frame gives), the year frame otherwise ("0" when missing). A tag
+    // without its version's frame gives the year of the other version's frame when it has one.
     QString Year;
     // The MIME type of the last front cover picture; nothing when there is none.
     std::optional<QString> FrontCoverMIME;

@@ -5,6 +5,8 @@
 #include "tags/ID3TextEncoding.h"
 #include "tags/ID3Timestamp.h"
 
+#include <algorithm>
+
 using ID3Text::Terminator;
 
 namespace {
@@ -36,6 +38,21 @@ bool IsWholeNumber(QStringView text) {
 
 TID3FrameKind TID3Frame::Kind() const {
     return ID3FrameInfo(FID).Kind;
+}
+
+QByteArray TID3Frame::ContentFor(TID3Version version) const {
+    QByteArray built = BuildContent(version);
+    if (FRead && FRead->Version == version && built == FRead->Built)
+        return FRead->Bytes;
+    return built;
+}
+
+void TID3Frame::KeepReadContent(QByteArrayView content, TID3Version version) {
+    const TID3FrameKind kind = Kind();
+    if (kind == TID3FrameKind::Picture || kind == TID3FrameKind::Skip ||
+        kind == TID3FrameKind::OtherText)
+        return;
+    FRead = TReadContent{content.toByteArray(), BuildContent(version), version};
 }
 
 void TID3Frame::ReadEncoding(QByteArrayView content, qsizetype& pos) {
@@ -102,8 +119,10 @@ void TID3TextFrame::AutoCorrect() {
     const bool valid =
         slash < 0 ? IsWholeNumber(text)
                   : IsWholeNumber(text.first(slash)) && IsWholeNumber(text.sliced(slash + 1));
-    if (!valid)
+    if (!valid) {
         FText.clear();
+        ForgetReadContent();
+    }
 }
 
 // --- TID3SimpleListFrame
@@ -124,13 +143,10 @@ void TID3SimpleListFrame::AppendEncoded(QByteArray& out, TID3Encoding encoding) 
 }
 
 bool TID3SimpleListFrame::IsEmpty() const {
-    // Without values there is nothing to write, whatever the encoding. Values separated by
-    // terminators, or joined by "/", always take bytes; a single empty value takes the
-    // byte-order mark in UTF-16.
-    if (FStrings.isEmpty())
-        return true;
-    return !SeparatedByNul() && FStrings.size() == 1 &&
-           ID3Text::EncodesToNothing(FStrings.constFirst(), FEncoding);
+    // Without a value that holds something there is nothing to write, whatever the encoding
+    // (a genre set to "" would leave a frame of terminators).
+    return std::all_of(FStrings.cbegin(), FStrings.cend(),
+                       [](const QString& value) { return value.isEmpty(); });
 }
 
 void TID3SimpleListFrame::ParseContent(QByteArrayView content, TID3Version) {
@@ -167,7 +183,10 @@ void TID3SimpleListFrame::AutoCorrect() {
     if (SeparatedByNul())
         return;
     for (QString& value : FStrings)
-        value.remove(u'/');
+        if (value.contains(u'/')) {
+            value.remove(u'/');
+            ForgetReadContent();
+        }
 }
 
 // --- TID3NumberFrame
@@ -201,8 +220,10 @@ QByteArray TID3NumberFrame::BuildContent(TID3Version) const {
 }
 
 void TID3NumberFrame::AutoCorrect() {
-    if (IsYear() && FNumber > 9999)
+    if (IsYear() && FNumber > 9999) {
         FNumber = 0;
+        ForgetReadContent();
+    }
 }
 
 // --- TID3TimestampFrame
@@ -211,22 +232,57 @@ TID3TimestampFrame::TID3TimestampFrame(TID3FrameID id) : TID3Frame(id), FDateTim
 
 void TID3TimestampFrame::SetDateTime(const QDateTime& dateTime) {
     FDateTime = dateTime;
+    FPrecision.reset();
     FUnreadableText.reset();
 }
 
+void TID3TimestampFrame::SetText(const QString& text) {
+    TID3TimestampPrecision precision = TID3TimestampPrecision::Year;
+    FDateTime = ParseID3Timestamp(text, &precision);
+    FPrecision = precision;
+    FUnreadableText.reset();
+    if (FDateTime == ID3ZeroDate())
+        FUnreadableText = text;
+}
+
+TID3TimestampPrecision TID3TimestampFrame::Precision() const {
+    if (FPrecision)
+        return *FPrecision;
+    const QTime time = FDateTime.time();
+    return time.hour() || time.minute() || time.second() ? TID3TimestampPrecision::Second
+                                                         : TID3TimestampPrecision::Day;
+}
+
+bool TID3TimestampFrame::SetYear(int year) {
+    if (year < 1 || year > 9999)
+        return false;
+    if (!HoldsDate() || FDateTime == ID3ZeroDate()) {
+        FDateTime = QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC);
+        FPrecision = TID3TimestampPrecision::Year;
+        FUnreadableText.reset();
+        return true;
+    }
+    const QDate date = FDateTime.date();
+    if (date.year() == year)
+        return true;
+    int day = date.day();
+    // Moving a leap day into an ordinary year would give no date at all.
+    if (date.month() == 2 && day == 29 && !QDate::isLeapYear(year))
+        day = 28;
+    FDateTime = QDateTime(QDate(year, date.month(), day), QTime(0, 0), Qt::UTC);
+    FPrecision = std::min(Precision(), TID3TimestampPrecision::Day);
+    return true;
+}
+
 QString TID3TimestampFrame::Text() const {
-    return FUnreadableText ? *FUnreadableText : FormatID3Timestamp(FDateTime);
+    return FUnreadableText ? *FUnreadableText : FormatID3Timestamp(FDateTime, FPrecision);
 }
 
 void TID3TimestampFrame::ParseContent(QByteArrayView content, TID3Version) {
     qsizetype pos = 0;
     ReadEncoding(content, pos);
-    const QString text = ID3Text::Read(content, pos, FEncoding);
-    FReadText = text;
-    FDateTime = ParseID3Timestamp(text);
-    FUnreadableText.reset();
-    if (FDateTime == ID3ZeroDate())
-        FUnreadableText = text;
+    FReadText = ID3Text::Read(content, pos, FEncoding);
+    SetText(FReadText);
 }
 
 QByteArray TID3TimestampFrame::BuildContent(TID3Version) const {

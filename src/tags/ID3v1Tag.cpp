@@ -127,10 +127,12 @@ QByteArray TID3v1Tag::TagBytes() const {
     WriteText(bytes, ArtistOffset, TextFieldSize, Artist);
     WriteText(bytes, AlbumOffset, TextFieldSize, Album);
     WriteText(bytes, YearOffset, YearSize, Year);
-    WriteText(bytes, CommentOffset, TextFieldSize, Comment);
+    // A track number keeps its place (ID3v1.1), the comment then cut to 28 bytes; without one
+    // the comment may take all 30 (ID3v1.0).
+    WriteText(bytes, CommentOffset, AlbumTrack ? TrackMarkerOffset - CommentOffset : TextFieldSize,
+              Comment);
     bytes[GenreOffset] = char(Genre);
-    // A comment of 29 or 30 bytes fills the track number's place (ID3v1.0).
-    if (bytes[TrackMarkerOffset] == 0)
+    if (AlbumTrack)
         bytes[TrackOffset] = char(AlbumTrack);
     return QByteArray(bytes.data(), TagSize);
 }

@@ -58,7 +58,7 @@ public:
     QString Year;
     QString Comment;
     quint8 Genre;
-    quint8 AlbumTrack = 0; // 0: no track number
+    quint8 AlbumTrack = 0; // 0: no track number; else written as ID3v1.1, the comment cut to 28
 
 private:
     void ClearFields();

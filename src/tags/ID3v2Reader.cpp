@@ -4,6 +4,7 @@
 #include "tags/ID3FrameKinds.h"
 #include "tags/ID3FrameTable.h"
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace ID3FileIO;
@@ -114,6 +115,7 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
     const qsizetype frameHeaderSize = version == ive2_2 ? 6 : 10;
     const bool tagUnsynchronised = header.Unsynchronised();
     QByteArray frameResynchronised;
+    const qsizetype framesStart = pos;
     while (body.size() - pos >= frameHeaderSize) {
         const TFrameHeader frameHeader = ReadFrameHeader(body.sliced(pos), version);
         // Zero bytes are padding; anything else outside A-Z and 0-9 ends the frames too.
@@ -143,6 +145,11 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
         }
         visit(frame);
     }
+    // A tag whose bytes hold something but not one frame cannot be read: taken as empty, its
+    // values would be made up from the file name and written over it.
+    if (pos == framesStart &&
+        std::any_of(body.begin() + pos, body.end(), [](char c) { return c != 0; }))
+        throw TError(QStringLiteral("No frame of the ID3v2 tag can be read"));
 }
 
 // The identifier as read: the table's own string when it is the same (no allocation, as most
@@ -164,6 +171,7 @@ std::unique_ptr<TID3Frame> BuildFrame(const TID3FrameBytes& bytes) {
         static_cast<TID3SkipFrame&>(*frame).SetData(bytes.Bytes.toByteArray());
     } else if (bytes.Content) {
         frame->ParseContent(*bytes.Content, bytes.Version);
+        frame->KeepReadContent(*bytes.Content, bytes.Version);
     }
     return frame;
 }

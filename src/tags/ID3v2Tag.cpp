@@ -116,7 +116,7 @@ TID3Version TID3v2Tag::WriteVersion() const {
 bool TID3v2Tag::Commit(TID3v1Tag* id3v1, std::optional<TID3FileEnds>* after) {
     if (!FActive)
         FailNotActive();
-    PrepareID3v2FramesForWriting(FData.Frames);
+    PrepareID3v2FramesForWriting(FData.Frames, WriteVersion());
     const TID3v2WriteLayout layout = WriteLayout();
     const TID3v2TagImage image(FData.Frames, layout);
     const QByteArray id3v1Bytes = id3v1 ? id3v1->TagBytes() : QByteArray();

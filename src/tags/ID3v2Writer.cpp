@@ -1,6 +1,7 @@
 #include "tags/ID3v2Writer.h"
 
 #include "support/Error.h"
+#include "tags/ID3DateFrames.h"
 #include "tags/ID3FrameTable.h"
 #include "tags/ID3v2FileWriter.h"
 
@@ -100,7 +101,7 @@ std::optional<QByteArray> BuildID3v2Frame(const TID3Frame& frame, TID3Version ve
     const QByteArray name = FrameName(frame, version);
     if (name.isEmpty())
         return std::nullopt;
-    const QByteArray content = frame.BuildContent(version);
+    const QByteArray content = frame.ContentFor(version);
     const TFrameShape shape = FrameShape(frame, version, tagUnsynchronised, content);
     const QByteArray stored = shape.Unsynchronised ? ApplyUnsynchronisation(content) : content;
     const qsizetype dataSize = CheckedDataSize(shape.Additions.size() + stored.size(), version);
@@ -226,13 +227,14 @@ TID3v2WriteLayout ID3v2WriteLayoutFor(const TID3v2TagData& data) {
     return layout;
 }
 
-void PrepareID3v2FramesForWriting(TID3Frames& frames) {
+void PrepareID3v2FramesForWriting(TID3Frames& frames, TID3Version version) {
+    CarryDatesIntoVersion(frames, version);
     frames.RemoveEmptyFrames();
     frames.AutoCorrectAndRemoveDuplicates();
 }
 
 QByteArray BuildID3v2TagArea(TID3v2TagData& data, qint64 oldAreaSize) {
-    PrepareID3v2FramesForWriting(data.Frames);
+    PrepareID3v2FramesForWriting(data.Frames, ID3v2WriteVersionFor(data.Version()));
     const TID3v2TagImage image(data.Frames, ID3v2WriteLayoutFor(data));
     return image.Area(ID3v2Padding(image.Size(), oldAreaSize));
 }

@@ -41,7 +41,7 @@ TMainWindowState::~TMainWindowState() {
 }
 
 TFileAnalysisContext TMainWindowState::AnalysisContext() {
-    return {FCatalogue, FReferenceData, FLog, FOptions, &FKeptTagBytes};
+    return {FCatalogue, FReferenceData, FLog, FOptions, &FKeptTagBytes, &FUnreadableTags};
 }
 
 void TMainWindowState::SetEnabled(TCommand c, bool enabled) {
@@ -100,6 +100,7 @@ void TMainWindowState::ClearMainList() {
     FMainList.Clear();
     FMismatchCount = 0;
     FStatisticsValid = false;
+    FUnreadableTags.clear();
 }
 
 TLongOperation::TLongOperation(TMainWindowState& state, UiPort::Cursor cursor,

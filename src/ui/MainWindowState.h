@@ -134,6 +134,8 @@ public:
 
     bool CommandEnabled(TCommand c) const { return FEnabled[std::size_t(c)]; }
     const QString& StatusText() const { return FStatusText; }
+    // The files of the list whose ID3v2 tag could not be read, each with the reason.
+    const QStringList& UnreadableTags() const { return FUnreadableTags; }
     const QString& ListToolTip() const { return FListToolTip; }
 
     // Recomputes the status text and the enabled state of the commands that depend on the list.
@@ -223,6 +225,7 @@ private:
     bool FShutDown = false;
     TMP3FileDataList FCatalogue;
     TKeptTagBytes FKeptTagBytes;
+    QStringList FUnreadableTags;
     TMainList FMainList;
     TKelmListView FListView{FMainList, FUi};
     int FMismatchCount = 0;

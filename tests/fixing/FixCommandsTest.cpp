@@ -108,19 +108,29 @@ const FixCase FixCases[] = {
      }},
     {"Version24WithoutRecordingTime", Mp3Fixture(4).Text("TPE1", "Artist").Text("TIT2", "Title"),
      [](MainWindowFixture& f) { f.SetCell("a.mp3", mcYear, "2001"); },
-     [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TDRC"), "2001-12-30"); }},
+     [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TDRC"), "2001"); }},
     {"Version24KeepsMonthAndDay", Tagged({4, "Title", "Artist", "Album", "1999-05-17T10:11:12"}),
      [](MainWindowFixture& f) { f.SetCell("a.mp3", mcYear, "2003"); },
      [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TDRC"), "2003-05-17"); }},
     {"LeapDayIntoAnOrdinaryYear", Mp3Fixture(4).Text("TPE1", "A").Text("TDRC", "2004-02-29"),
      [](MainWindowFixture& f) { f.SetCell("a.mp3", mcYear, "2001"); },
      [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TDRC"), "2001-02-28"); }},
-    {"OneCommentFrameWithLanguageXXX", Tagged().Comment("first").Comment("loudness", "iTunNORM"),
+    {"OneCommentFrameKeepsItsLanguage",
+     Tagged().Comment("first").Comment("second").Comment("loudness", "iTunNORM"),
+     [](MainWindowFixture& f) { f.SetCell("a.mp3", mcComments, "Hello"); },
+     [](const TTagLibView& v, const QByteArray&) {
+         ASSERT_EQ(v.Comments.size(), 2);
+         EXPECT_EQ(v.Comments[0].Language, "eng");
+         EXPECT_EQ(v.Comments[0].Description, "");
+         EXPECT_EQ(v.Comments[0].Text, "Hello");
+         EXPECT_EQ(v.Comments[1].Description, "iTunNORM");
+         EXPECT_EQ(v.Comments[1].Text, "loudness");
+     }},
+    {"NewCommentFrameWithLanguageXXX", Tagged(),
      [](MainWindowFixture& f) { f.SetCell("a.mp3", mcComments, "Hello"); },
      [](const TTagLibView& v, const QByteArray&) {
          ASSERT_EQ(v.Comments.size(), 1);
          EXPECT_EQ(v.Comments[0].Language, "XXX");
-         EXPECT_EQ(v.Comments[0].Description, "");
          EXPECT_EQ(v.Comments[0].Text, "Hello");
      }},
     {"EmptyCommentLeavesNoCommentFrame", Tagged().Comment("first"),
@@ -154,7 +164,7 @@ const FixCase FixCases[] = {
          EXPECT_EQ(v.Version, 4);
          EXPECT_EQ(v.Text("TIT2"), "T");
          EXPECT_EQ(v.Text("TRCK"), "3");
-         EXPECT_EQ(v.Text("TDRC"), "1999-12-30");
+         EXPECT_EQ(v.Text("TDRC"), "1999");
          // A new tag area is 4096 bytes at most for these few frames.
          EXPECT_EQ(bytes.size(), 4096 + Mp3Bytes::Audio(4).size() + 128);
      }},
@@ -176,6 +186,94 @@ const FixCase FixCases[] = {
      [](MainWindowFixture& f) { f.SetCell("a.mp3", mcTitle, QString::fromUtf8("Чайка ✓")); },
      [](const TTagLibView& v, const QByteArray&) {
          EXPECT_EQ(v.Text("TIT2"), QString::fromUtf8("Чайка ✓"));
+     }},
+    // A year the tag keeps in the other version's frame is read, and written into the version's
+    // own with the rest of its date.
+    {"YearFramesOf23InA24Tag",
+     Mp3Fixture(4).Text("TPE1", "A").Text("TIT2", "T").Text("TYER", "2004").Text("TDAT", "1703"),
+     [](MainWindowFixture& f) { EXPECT_EQ(f.Cell("a.mp3", mcYear), "2004"); },
+     [](const TTagLibView& v, const QByteArray& bytes) {
+         EXPECT_EQ(v.Text("TDRC"), "2004-03-17");
+         EXPECT_FALSE(bytes.contains("TYER"));
+         EXPECT_FALSE(bytes.contains("TDAT"));
+     }},
+    {"RecordingTimeInA23Tag", Mp3Fixture(3).Text("TPE1", "A").Text("TDRC", "2010-04-03"),
+     [](MainWindowFixture& f) { EXPECT_EQ(f.Cell("a.mp3", mcYear), "2010"); },
+     [](const TTagLibView& v, const QByteArray& bytes) {
+         EXPECT_EQ(v.Version, 3);
+         EXPECT_TRUE(bytes.contains(Mp3Bytes::Frame23("TYER", Mp3Bytes::Latin1("2010"))));
+         EXPECT_TRUE(bytes.contains(Mp3Bytes::Frame23("TDAT", Mp3Bytes::Latin1("0304"))));
+         EXPECT_FALSE(bytes.contains("TDRC"));
+     }},
+    // A date holds what the file held: no day, month or time is made up.
+    {"YearOnlyDateStays", Tagged({4, "Title", "Artist", "Album", "2013"}), nullptr,
+     [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TDRC"), "2013"); }},
+    {"TimestampStaysWhileTheYearDoes",
+     Tagged({4, "Title", "Artist", "Album", "2001-05-17T10:30:00"}), nullptr,
+     [](const TTagLibView& v, const QByteArray&) {
+         EXPECT_EQ(v.Text("TDRC"), "2001-05-17T10:30:00");
+     }},
+    {"YearFromID3v1IsAYear",
+     Mp3Fixture(4).Text("TPE1", "A").Text("TIT2", "T").ID3v1({"T", "A", "", "1337", "", 1, 17}),
+     nullptr, [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TDRC"), "1337"); }},
+    // The comment is the frame without a description; the others are other programs' data.
+    {"CommentsOfOtherProgramsStay",
+     Tagged()
+         .Comment(" 00000A2B 00000B3C", "iTunNORM")
+         .Comment("120", "MusicMatch_Tempo")
+         .Comment("mine")
+         .ID3v1({"Title", "Artist", "Album", "1999", "", 3, 17}),
+     [](MainWindowFixture& f) { EXPECT_EQ(f.Cell("a.mp3", mcComments), "mine"); },
+     [](const TTagLibView& v, const QByteArray& bytes) {
+         ASSERT_EQ(v.Comments.size(), 3);
+         const QByteArray eng("\0eng", 4);
+         const QByteArray end(1, '\0');
+         EXPECT_TRUE(bytes.contains(
+             Mp3Bytes::Frame23("COMM", eng + "iTunNORM" + end + " 00000A2B 00000B3C")));
+         EXPECT_TRUE(
+             bytes.contains(Mp3Bytes::Frame23("COMM", eng + "MusicMatch_Tempo" + end + "120")));
+         EXPECT_EQ(v.V1Comment, "mine");
+     }},
+    // A value written back unchanged keeps its frame's bytes: language, track count, encoding.
+    {"UnchangedFramesKeepTheirBytes",
+     Mp3Fixture(4)
+         .Text("TPE1", "Artist")
+         .Raw("TIT2", QByteArray("\x03"
+                                 "Caf\xC3\xA9",
+                                 6))
+         .Text("TRCK", "1/12")
+         .Comment("Nice"),
+     nullptr,
+     [](const TTagLibView& v, const QByteArray& bytes) {
+         EXPECT_TRUE(bytes.contains(Mp3Bytes::Frame24("TIT2", QByteArray("\x03"
+                                                                         "Caf\xC3\xA9",
+                                                                         6))));
+         EXPECT_EQ(v.Text("TRCK"), "1/12");
+         ASSERT_EQ(v.Comments.size(), 1);
+         EXPECT_EQ(v.Comments[0].Language, "eng");
+     }},
+    {"TrackCountStaysWithANewNumber", Mp3Fixture(3).Text("TPE1", "A").Text("TRCK", "1/12"),
+     [](MainWindowFixture& f) { f.SetCell("a.mp3", mcTrackNumber, "2"); },
+     [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.Text("TRCK"), "2/12"); }},
+    // ID3v1 keeps its track number, and takes no value it can hold nothing of.
+    {"ID3v11KeepsItsTrackBesideALongComment",
+     Tagged()
+         .Comment("a comment of thirty characters")
+         .ID3v1({"Title", "Artist", "Album", "1999", "short", 3, 17}),
+     nullptr,
+     [](const TTagLibView& v, const QByteArray&) {
+         EXPECT_EQ(v.V1Track, 3);
+         EXPECT_EQ(v.V1Comment, "a comment of thirty characte");
+     }},
+    {"ID3v1KeepsAFieldItCannotHold",
+     Tagged()
+         .Comment(QString::fromUtf8("中文评论"))
+         .ID3v1({"Title", "Artist", "Album", "1999", "", 3, 17}),
+     nullptr, [](const TTagLibView& v, const QByteArray&) { EXPECT_EQ(v.V1Comment, ""); }},
+    {"NoGenreWritesNoGenreFrame", Mp3Fixture(3).Text("TPE1", "A").Text("TIT2", "T"), nullptr,
+     [](const TTagLibView& v, const QByteArray& bytes) {
+         EXPECT_EQ(v.Count("TCON"), 0);
+         EXPECT_FALSE(bytes.contains("TCON"));
      }},
 };
 

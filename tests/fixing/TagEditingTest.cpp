@@ -1,7 +1,7 @@
 #include "fixing/TagEditing.h"
 #include "fixing/CoverArt.h"
 #include "support/Error.h"
-#include "tags/ID3Timestamp.h"
+#include "tags/ID3FrameKinds.h"
 #include "tags/ID3v2Tag.h"
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/QtPrinters.h"
@@ -20,24 +20,35 @@ TEST(SetFirstOfList, AddsToAnEmptyListOrReplacesTheFirstValue) {
     EXPECT_EQ(two, QStringList({"", "Pop"}));
 }
 
-TEST(ChangeYear, KeepsMonthAndDayAndDropsTheTime) {
+TEST(TimestampYear, KeepsWhatTheDateHoldsAndInventsNothing) {
     const struct {
-        QDateTime from;
+        const char* read; // the frame's text; nullptr: a frame made here
         int year;
-        QString expected; // empty: no date
+        const char* written; // nullptr: the year is refused
     } cases[] = {
-        {QDateTime(QDate(1999, 5, 17), QTime(10, 11, 12), Qt::UTC), 2003, "2003-05-17T00:00:00"},
-        {ID3ZeroDate(), 2001, "2001-12-30T00:00:00"},
-        {QDateTime(QDate(2004, 2, 29), QTime(0, 0), Qt::UTC), 2001, "2001-02-28T00:00:00"},
-        {QDateTime(QDate(2004, 2, 29), QTime(0, 0), Qt::UTC), 2008, "2008-02-29T00:00:00"},
-        {QDateTime(QDate(2004, 3, 1), QTime(0, 0), Qt::UTC), 0, ""},
-        {QDateTime(QDate(2004, 3, 1), QTime(0, 0), Qt::UTC), 9999, "9999-03-01T00:00:00"},
+        {"2013", 2013, "2013"},
+        {"2013", 2014, "2014"},
+        {"2013-05", 2014, "2014-05"},
+        {"2010-04-03", 2010, "2010-04-03"},
+        {"2010-04-03", 2011, "2011-04-03"},
+        {"2001-05-17T10:30:00", 2001, "2001-05-17T10:30:00"},
+        {"2001-05-17T10:30", 2003, "2003-05-17"},
+        {"2004-02-29", 2001, "2001-02-28"},
+        {"2004-02-29", 2008, "2008-02-29"},
+        {"someday", 1999, "1999"},
+        {nullptr, 2004, "2004"},
+        {"2004-03-01", 0, nullptr},
+        {"2004-03-01", 9999, "9999-03-01"},
     };
     for (const auto& c : cases) {
-        const QDateTime changed = ChangeYear(c.from, c.year);
-        EXPECT_EQ(changed.isValid() ? changed.toString(Qt::ISODate).left(19) : QString(),
-                  c.expected)
-            << c.year;
+        TID3TimestampFrame frame(fiRecordingTime);
+        if (c.read)
+            frame.SetText(c.read);
+        const QByteArray before = frame.BuildContent(ive2_4);
+        EXPECT_EQ(frame.SetYear(c.year), c.written != nullptr) << c.read << " " << c.year;
+        const QByteArray content = frame.BuildContent(ive2_4);
+        EXPECT_EQ(content.mid(1), c.written ? QByteArray(c.written) : before.mid(1))
+            << c.read << " " << c.year;
     }
 }
 

@@ -296,13 +296,18 @@ TEST_P(ID3v1CommentTrackTest, TrackNumberOnlyWhenTheCommentLeavesRoom) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comments, ID3v1CommentTrackTest,
-    testing::Values(
-        CutCase{"Short", "Hi", 5, QByteArray("Hi").leftJustified(29, '\0') + '\5', 5},
-        CutCase{"TwentyEight", QString(28, 'c'), 5, QByteArray(28, 'c') + QByteArray("\0\5", 2), 5},
-        CutCase{"TwentyNineLosesTrack", QString(29, 'c'), 5, QByteArray(29, 'c') + '\0', 0},
-        CutCase{"ThirtyLosesTrack", QString(30, 'c'), 5, QByteArray(30, 'c'), 0},
-        CutCase{"LongerIsCut", QString(31, 'c'), 5, QByteArray(30, 'c'), 0},
-        CutCase{"NoTrack", "Hi", 0, QByteArray("Hi").leftJustified(30, '\0'), 0}),
+    testing::Values(CutCase{"Short", "Hi", 5, QByteArray("Hi").leftJustified(29, '\0') + '\5', 5},
+                    CutCase{"TwentyEight", QString(28, 'c'), 5,
+                            QByteArray(28, 'c') + QByteArray("\0\5", 2), 5},
+                    // A track number keeps its place: the comment is cut to 28 bytes.
+                    CutCase{"TwentyNineKeepsTrack", QString(29, 'c'), 5,
+                            QByteArray(28, 'c') + QByteArray("\0\5", 2), 5},
+                    CutCase{"ThirtyKeepsTrack", QString(30, 'c'), 5,
+                            QByteArray(28, 'c') + QByteArray("\0\5", 2), 5},
+                    // Without one the comment takes all 30.
+                    CutCase{"ThirtyWithoutTrack", QString(30, 'c'), 0, QByteArray(30, 'c'), 0},
+                    CutCase{"LongerIsCut", QString(31, 'c'), 0, QByteArray(30, 'c'), 0},
+                    CutCase{"NoTrack", "Hi", 0, QByteArray("Hi").leftJustified(30, '\0'), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ID3v1Tag, WritesLatin1AndCutsToTheArea) {

@@ -184,15 +184,12 @@ TEST_P(ID3v2FixtureTest, CommitChangesOnlyWhatWasChanged) {
     EXPECT_TRUE(after.mid(int(afterTag.areaSize)) == original.mid(int(beforeTag.areaSize)))
         << "audio or ID3v1 bytes changed";
 
-    // TagLib sees the same frames but the album. Artists go back joined by "/", where a 2.4
-    // tagger may have separated them by terminators (TagLib shows those joined by a space).
+    // TagLib sees the same frames but the album: the values written back unchanged keep their
+    // bytes, artists separated by terminators in 2.4 among them.
     QStringList expected = before;
-    for (QString& entry : expected) {
+    for (QString& entry : expected)
         if (entry.startsWith(u"TALB="))
             entry = QStringLiteral("TALB=Changed");
-        if (entry.startsWith(u"TPE1="))
-            entry = QStringLiteral("TPE1=") + c.artists.join(u'/');
-    }
     EXPECT_EQ(TagLibView(path), expected);
 
     // Frames the program does not interpret are written back byte for byte.

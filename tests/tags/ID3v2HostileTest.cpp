@@ -90,7 +90,12 @@ const HostileCase InputsCases[] = {
     {"picture_without_terminators", Tag(3, Frame23("APIC", Latin1("image/jpeg"))), 1, nullptr},
     {"garbage_after_padding",
      Tag(3, Frame23("TIT2", Latin1("a")) + QByteArray(20, '\0') + "TALB\xFF"), 1, nullptr},
-    {"unsynchronisation_of_only_ff_bytes", Tag(3, QByteArray(300, '\xFF'), 0x80), 0, nullptr},
+    // Bytes that hold something but no frame: read as empty, the tag would be written over.
+    {"unsynchronisation_of_only_ff_bytes", Tag(3, QByteArray(300, '\xFF'), 0x80), -1,
+     "No frame of the ID3v2 tag can be read"},
+    {"no_frame_but_bytes", Tag(4, QByteArray("\x01\x02garbage", 9)), -1,
+     "No frame of the ID3v2 tag can be read"},
+    {"only_padding", Tag(4, QByteArray(64, '\0')), 0, nullptr},
     {"unsynchronised_frame_size_counts_restored_bytes",
      Tag(3, QByteArray("TIT2\0\0\0\x03\0\0\0\xFF\x00\x00", 14) + Frame23("TALB", Latin1("a")),
          0x80),

@@ -122,7 +122,38 @@ TEST(ID3v2WriteTest, VersionIsKeptAndFramesOfOtherVersionsAreLeftOut) {
                   NoChange);
     EXPECT_EQ(v24.written.major, 4);
     EXPECT_EQ(v24.written.Names(), QStringList({"TDRC", "TSOP"}));
-    EXPECT_EQ(v24.written.Data("TDRC"), Latin1("2004-01-01"));
+    EXPECT_EQ(v24.written.Data("TDRC"), Latin1("2004"));
+}
+
+TEST(ID3v2WriteTest, DateOfTheOtherVersionsFramesIsCarriedOver) {
+    // Into 2.4: the year, day and time of TYER, TDAT and TIME become one recording time.
+    Committed v24(Tag(4, Frame24("TYER", Latin1("1999")) + Frame24("TDAT", Latin1("1703")) +
+                             Frame24("TIME", Latin1("2215")) + Frame24("TORY", Latin1("1977"))),
+                  NoChange);
+    EXPECT_EQ(v24.written.Names(), QStringList({"TDRC", "TDOR"}));
+    EXPECT_EQ(v24.written.Data("TDRC"), Latin1("1999-03-17T22:15"));
+    EXPECT_EQ(v24.written.Data("TDOR"), Latin1("1977"));
+    // A day no calendar has leaves the year alone.
+    Committed badDay(Tag(4, Frame24("TYER", Latin1("1999")) + Frame24("TDAT", Latin1("3102"))),
+                     NoChange);
+    EXPECT_EQ(badDay.written.Data("TDRC"), Latin1("1999"));
+
+    // Into 2.3: as far as the recording time holds a day and a time.
+    Committed v23(
+        Tag(3, Frame23("TDRC", Latin1("2010-04-03T08:09")) + Frame23("TDOR", Latin1("1980-02"))),
+        NoChange);
+    EXPECT_EQ(v23.written.Names(), QStringList({"TYER", "TDAT", "TIME", "TORY"}));
+    EXPECT_EQ(v23.written.Data("TYER"), Latin1("2010"));
+    EXPECT_EQ(v23.written.Data("TDAT"), Latin1("0304"));
+    EXPECT_EQ(v23.written.Data("TIME"), Latin1("0809"));
+    EXPECT_EQ(v23.written.Data("TORY"), Latin1("1980"));
+    Committed yearOnly(Tag(3, Frame23("TDRC", Latin1("2010"))), NoChange);
+    EXPECT_EQ(yearOnly.written.Names(), QStringList({"TYER"}));
+    // The version's own frames win over the other's.
+    Committed own(Tag(3, Frame23("TYER", Latin1("1999")) + Frame23("TDRC", Latin1("2010-04-03"))),
+                  NoChange);
+    EXPECT_EQ(own.written.Names(), QStringList({"TYER", "TDAT"}));
+    EXPECT_EQ(own.written.Data("TYER"), Latin1("1999"));
 }
 
 TEST(ID3v2WriteTest, Version22IsWrittenBackAsVersion22) {
@@ -142,9 +173,14 @@ TEST(ID3v2WriteTest, Version22IsWrittenBackAsVersion22) {
     EXPECT_EQ(c.written.Data("TAL"), Utf16(QString::fromUtf8("Ωmega")));
 }
 
-TEST(ID3v2WriteTest, RecordingTimeIsWrittenAsADate) {
+TEST(ID3v2WriteTest, RecordingTimeKeepsItsForm) {
+    // A year alone stays one: no day is invented.
     Committed c(Tag(4, Frame24("TDRC", Latin1("2004"))), NoChange);
-    EXPECT_EQ(c.written.Data("TDRC"), Latin1("2004-01-01"));
+    EXPECT_EQ(c.written.Data("TDRC"), Latin1("2004"));
+    Committed year(Tag(4, Frame24("TDRC", Latin1("2004"))), [](TID3v2Tag& tag) {
+        tag.Frames().FindFirst(fiRecordingTime)->As<TID3TimestampFrame>()->SetYear(2005);
+    });
+    EXPECT_EQ(year.written.Data("TDRC"), Latin1("2005"));
 
     Committed set(Tag(4, Frame24("TIT2", Latin1("T"))), [](TID3v2Tag& tag) {
         tag.Texts().SetRecordingTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58), Qt::UTC));
@@ -173,21 +209,26 @@ TEST(ID3v2WriteTest, SlashListsJoinValuesAndDropSlashesInsideThem) {
 }
 
 TEST(ID3v2WriteTest, EncodingFollowsTheText) {
-    Committed c(
-        Tag(4, Frame24("TIT2", Encoded(3, "Caf\xC3\xA9")) + Frame24("TALB", Utf16("Plain"))),
-        [](TID3v2Tag& tag) {
-            tag.Texts().LeadArtist().append(QString::fromUtf8("日本"));
-            auto* comment = TID3ContentFrame::FindOrCreate(tag, fiComment);
-            comment->SetDescription(QString::fromUtf8("ŁD"));
-            comment->SetText("latin");
-            auto* picture = tag.AddFrameAs<TID3PictureFrame>(fiPicture);
-            picture->SetMIMEType("image/png");
-            picture->SetDescription(QString::fromUtf8("€"));
-            picture->SetPictureData("x");
-        });
-    // Accented Latin letters stay ISO-8859-1, whatever the frame was read in.
-    EXPECT_EQ(c.written.Data("TIT2"), Latin1("Caf\xE9"));
-    EXPECT_EQ(c.written.Data("TALB"), Latin1("Plain"));
+    Committed c(Tag(4, Frame24("TIT2", Encoded(3, "Caf\xC3\xA9")) +
+                           Frame24("TALB", Utf16("Plain")) +
+                           Frame24("TOPE", Encoded(3, "Kept \xC3\xA9"))),
+                [](TID3v2Tag& tag) {
+                    tag.Texts().SetTitle(QString::fromUtf8("Café 2"));
+                    tag.Texts().SetAlbum("Plain 2");
+                    tag.Texts().LeadArtist().append(QString::fromUtf8("日本"));
+                    auto* comment = TID3ContentFrame::FindOrCreate(tag, fiComment);
+                    comment->SetDescription(QString::fromUtf8("ŁD"));
+                    comment->SetText("latin");
+                    auto* picture = tag.AddFrameAs<TID3PictureFrame>(fiPicture);
+                    picture->SetMIMEType("image/png");
+                    picture->SetDescription(QString::fromUtf8("€"));
+                    picture->SetPictureData("x");
+                });
+    // Accented Latin letters stay ISO-8859-1, whatever the frame was read in; a value written
+    // back unchanged keeps the bytes it was read from.
+    EXPECT_EQ(c.written.Data("TIT2"), Latin1("Caf\xE9 2"));
+    EXPECT_EQ(c.written.Data("TALB"), Latin1("Plain 2"));
+    EXPECT_EQ(c.written.Data("TOPE"), Encoded(3, "Kept \xC3\xA9"));
     EXPECT_EQ(c.written.Data("TPE1"), Utf16(QString::fromUtf8("日本")));
     EXPECT_EQ(c.written.Data("COMM"), QByteArray("\x01XXX", 4) +
                                           Utf16(QString::fromUtf8("ŁD"), true).mid(1) +
@@ -220,7 +261,7 @@ const EmptinessCase EmptinessCases[] = {
     {"utf16_list_with_one_empty_value",
      Frame24("TOPE", Utf16("")),
      [](TID3v2Tag& tag) { tag.Texts().OrigArtist().append(""); },
-     {"TOPE"}},
+     {}},
     {"list_without_values",
      QByteArray(),
      [](TID3v2Tag& tag) { (void)tag.Texts().LeadArtist(); },
@@ -232,7 +273,7 @@ const EmptinessCase EmptinessCases[] = {
     {"nul_list_with_one_empty_value",
      QByteArray(),
      [](TID3v2Tag& tag) { tag.Texts().ContentType().append(""); },
-     {"TCON"}},
+     {}},
     {"comment_with_unknown_language_only",
      Frame24("COMM", Latin1(QByteArray("XXX\0", 4))),
      NoChange,
@@ -348,9 +389,10 @@ const CorrectionCase CorrectionCases[] = {
     {"track_with_letters", Frame23("TRCK", Latin1("A7")), "TRCK", Latin1("")},
     {"track_negative", Frame23("TRCK", Latin1("-1")), "TRCK", Latin1("")},
     {"year_above_9999", Frame23("TYER", Latin1("12345")), "TYER", Latin1("0000")},
-    {"year_of_three_digits", Frame23("TYER", Latin1("999")), "TYER", Latin1("0999")},
-    {"original_year", Frame23("TORY", Latin1("77")), "TORY", Latin1("0077")},
-    {"length_in_plain_decimal", Frame23("TLEN", Latin1("0042")), "TLEN", Latin1("42")},
+    // Numbers that need no correction keep the form they were read in.
+    {"year_of_three_digits", Frame23("TYER", Latin1("999")), "TYER", Latin1("999")},
+    {"original_year", Frame23("TORY", Latin1("77")), "TORY", Latin1("77")},
+    {"length_with_leading_zeros", Frame23("TLEN", Latin1("0042")), "TLEN", Latin1("0042")},
     {"language_upper_case", Frame23("COMM", Latin1(QByteArray("GER\0t", 5))), "COMM",
      Latin1(QByteArray("ger\0t", 5))},
     {"language_unknown_code", Frame23("COMM", Latin1(QByteArray("zz1\0t", 5))), "COMM",
@@ -517,7 +559,7 @@ TEST(ID3v2WriteTest, MeasuringATagGivesTheSizeOfTheBuiltOne) {
     };
     for (const auto& c : cases) {
         TID3v2TagData data = ReadID3v2TagBytes(c.tag + Audio(1));
-        PrepareID3v2FramesForWriting(data.Frames);
+        PrepareID3v2FramesForWriting(data.Frames, ID3v2WriteVersionFor(data.Version()));
         const TID3v2WriteLayout layout = ID3v2WriteLayoutFor(data);
         if (data.HasTag() && data.Version() != ive2_2)
             data.Frames.Add(CreateID3Frame(fiPicture))
@@ -526,7 +568,7 @@ TEST(ID3v2WriteTest, MeasuringATagGivesTheSizeOfTheBuiltOne) {
         const qint64 measured =
             ID3v2TagSize(data.Frames, layout, [&](qsizetype index, const TID3Frame& frame) {
                 EXPECT_EQ(data.Frames.At(int(index)), &frame) << c.name;
-                return frame.BuildContent(layout.Version);
+                return frame.ContentFor(layout.Version);
             });
         EXPECT_EQ(measured, TID3v2TagImage(data.Frames, layout).Size()) << c.name;
     }
