@@ -291,6 +291,20 @@ INSTANTIATE_TEST_SUITE_P(Album, AnalysisStep, testing::ValuesIn(AlbumCases));
 
 const AnalysisCase YearCases[] = {
     {"2.4 TDRC", Song(4).Text("TDRC", "2003-05-01"), "01 - Song.mp3", {.Year = "2003"}},
+    // Taggers write the other version's year frame: it gives the year when the version's own
+    // frame is missing, never over it.
+    {"2.4 with TYER only",
+     Song(4).Text("TYER", "2004").Text("TDAT", "1703").ID3v1({.Year = "1999"}),
+     "01 - Song.mp3",
+     {.Year = "2004"}},
+    {"2.4 TDRC over TYER",
+     Song(4).Text("TYER", "2004").Text("TDRC", "2005"),
+     "01 - Song.mp3",
+     {.Year = "2005"}},
+    {"2.3 with TDRC only",
+     Song(3).Text("TDRC", "2010-04-03").ID3v1({.Year = "1999"}),
+     "01 - Song.mp3",
+     {.Year = "2010"}},
     {"2.4 without TDRC takes ID3v1",
      Song(4).ID3v1({.Year = "1999"}),
      "01 - Song.mp3",
@@ -365,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Genre, AnalysisStep, testing::ValuesIn(GenreCases));
 Mp3Fixture Comments(const QStringList& texts) {
     Mp3Fixture file = Song();
     for (const QString& text : texts)
-        file.Comment(text, QStringLiteral("d"));
+        file.Comment(text);
     return file;
 }
 
@@ -393,6 +407,19 @@ const AnalysisCase CommentCases[] = {
      Mp3Fixture(4).Text("TIT2", "Song").Text("TRCK", "1").Comment("Łódź"),
      "01 - Song.mp3",
      {.Comment = "Łódź"}},
+    // Frames with a description hold other programs' data, not the comment.
+    {"beside other programs' frames",
+     Song()
+         .Comment(" 00000A2B 00000B3C", "iTunNORM")
+         .Comment("120", "MusicMatch_Tempo")
+         .Comment("mine"),
+     "01 - Song.mp3",
+     {.Comment = "mine"}},
+    {"only other programs' frames",
+     Song().Comment(" 00000A2B", "iTunNORM").ID3v1({.Comment = "Old"}),
+     "01 - Song.mp3",
+     {.Comment = "Old"},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Comment, AnalysisStep, testing::ValuesIn(CommentCases));
 

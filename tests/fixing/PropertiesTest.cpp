@@ -108,7 +108,7 @@ TEST_P(PropertiesConfirm, WritesBothTagsRecordAndRow) {
 }
 
 const ConfirmCase ConfirmCases[] = {
-    {"NoChangeWritesTheRowAndOneComment",
+    {"NoChangeWritesTheRowAndKeepsOtherProgramsComments",
      [] { return Sample(); },
      {},
      [](TPropertiesValues&) {},
@@ -117,8 +117,10 @@ const ConfirmCase ConfirmCases[] = {
          EXPECT_EQ(v.Text("TIT2"), "Song");
          EXPECT_EQ(v.Text("TRCK"), "5");
          EXPECT_EQ(v.Text("TCON"), "Rock");
-         ASSERT_EQ(v.Comments.size(), 1);
+         ASSERT_EQ(v.Comments.size(), 2);
          EXPECT_EQ(v.Comments[0].Text, "first");
+         EXPECT_EQ(v.Comments[1].Description, "other");
+         EXPECT_EQ(v.Comments[1].Text, "second");
          EXPECT_EQ(v.V1Comment, "first");
      }},
     {"EveryField",
@@ -135,7 +137,7 @@ const ConfirmCase ConfirmCases[] = {
          EXPECT_EQ(v.Text("TALB"), "New Album");
          EXPECT_EQ(v.Text("TDRC"), "2004");
          EXPECT_EQ(v.Text("TCON"), "Jazz");
-         ASSERT_EQ(v.Comments.size(), 1);
+         ASSERT_EQ(v.Comments.size(), 2);
          EXPECT_EQ(v.Comments[0].Text, "note");
          EXPECT_EQ(v.V1Artist, "New Artist");
          EXPECT_EQ(v.V1Title, "New Title");
