@@ -105,7 +105,8 @@ void SetFrameField(TTagField& field, const TID3Frame& frame, TID3Version version
     if (built)
         *built = field.Content;
     if (frame.As<TID3SkipFrame>()) {
-        field.How = Shown::Size;
+        // A text frame the program keeps as its bytes still shows its text.
+        field.How = frame.Kind() == TID3FrameKind::OtherText ? Shown::Decoded : Shown::Size;
     } else if (const auto* date = frame.As<TID3TimestampFrame>()) {
         // A date compares as its text: what is read and what is written differ in form.
         field.How = Shown::Text;

@@ -149,6 +149,34 @@ protected:
         const QByteArray eve = Mp3Fixture(4).Text("TPE1", "Eve").Text("TIT2", "Song").Bytes();
         music.Write("Eve/Eve - Song.mp3", eve);
         music.Write("Eve/w.mp3", Mp3Fixture(4).Text("TPE1", "Eve").Text("TIT2", "Song").Bytes());
+        // Tags as other programs write them: the other version's date frames, other programs'
+        // comment frames beside the user's, a track count, a year alone, a text in UTF-8, an
+        // ID3v1.1 tag whose comment fills its field, no genre at all.
+        const QByteArray eng("\0eng", 4);
+        music.Write("Fay/a.mp3", Mp3Fixture(4)
+                                     .Text("TPE1", "Fay")
+                                     .Text("TIT2", "One")
+                                     .Text("TRCK", "1/12")
+                                     .Text("TYER", "2004")
+                                     .Text("TDAT", "1703")
+                                     .Comment(" 00000A2B 00000B3C", "iTunNORM")
+                                     .Comment("mine")
+                                     .Bytes());
+        music.Write("Fay/b.mp3",
+                    Mp3Fixture(3)
+                        .Text("TPE1", "Fay")
+                        .Text("TIT2", "Two")
+                        .Text("TRCK", "2/12")
+                        .Text("TYER", "2010")
+                        .Comment("a comment of thirty characters")
+                        .ID3v1({"Two", "Fay", "", "2010", "a comment of thirty charact", 2, 255})
+                        .Bytes());
+        music.Write("Fay/c.mp3", Mp3Fixture(4)
+                                     .Text("TPE1", "Fay")
+                                     .Raw("TIT2", QByteArray("\x03Caf\xC3\xA9", 6))
+                                     .Text("TDRC", "2013")
+                                     .Text("TCON", "Pop")
+                                     .Bytes());
         // A file without a tag at all, and one whose tag cannot be read, which is skipped.
         music.Write("Eve/bare.mp3", Mp3Bytes::Audio());
         music.Write("Eve/damaged.mp3",
@@ -196,6 +224,11 @@ TEST_F(Plan, TheRealRunMakesExactlyThePlannedChanges) {
     QStringList expected = newPath.values();
     expected.sort();
     EXPECT_EQ(MusicFiles(music.Path()), expected);
+
+    // No line shows a change that is none.
+    for (const PlanLine& l : lines)
+        if (l.Change == "Tag")
+            EXPECT_NE(l.Old, l.New) << l.File.toStdString() << " " << l.Field.toStdString();
 
     // Each file's tags changed exactly as planned, and a file without a planned tag change
     // holds the bytes it held.
@@ -247,6 +280,50 @@ TEST_F(Plan, ADryRunWritesNothing) {
     EXPECT_EQ(r.ExitCode, 3) << r.Err.toStdString();
     EXPECT_TRUE(r.Err.contains("could not be read")) << r.Err.toStdString();
     EXPECT_TRUE(SnapshotFiles(cli.Home().Path()) == damagedHome);
+}
+
+// A date in the other version's frames goes into the version's own: the plan names every frame
+// the run removes and adds. (TagLib shows a 2.3 tag's year and day as one date, which hides
+// the frames: they are looked at in the bytes.)
+TEST_F(Plan, NamesTheDateFramesThatTheRunReplaces) {
+    const QString v23 = music.Write(
+        "Gus/a.mp3", Mp3Fixture(3).Text("TPE1", "Gus").Text("TDRC", "2010-04-03").Bytes());
+    const QString v24 = music.Write(
+        "Gus/b.mp3",
+        Mp3Fixture(4).Text("TPE1", "Gus").Text("TYER", "2004").Text("TDAT", "1703").Bytes());
+    const CliRunner::Result plan = cli.Run({"fix", "--dry-run", music.File("Gus")});
+    ASSERT_EQ(plan.ExitCode, 3) << plan.Err.toStdString();
+    std::set<std::tuple<QString, QString, QString, QString>> planned;
+    for (const PlanLine& l : ParsePlan(plan.Out))
+        if (l.Change == "Tag")
+            planned.insert({l.File, l.Field, l.Old, l.New});
+    for (const auto& line :
+         std::set<std::tuple<QString, QString, QString, QString>>{{v23, "TDRC", "2010-04-03", ""},
+                                                                  {v23, "TYER", "", "2010"},
+                                                                  {v23, "TDAT", "", "0304"},
+                                                                  {v24, "TYER", "2004", ""},
+                                                                  {v24, "TDAT", "1703", ""},
+                                                                  {v24, "TDRC", "", "2004-03-17"}})
+        EXPECT_TRUE(planned.count(line))
+            << std::get<0>(line).toStdString() << " " << std::get<1>(line).toStdString() << "\n"
+            << plan.Out.toStdString();
+
+    ASSERT_EQ(cli.Run({"fix", music.File("Gus")}).ExitCode, 0);
+    QStringList files = MusicFiles(music.File("Gus"));
+    ASSERT_EQ(files.size(), 2);
+    QMap<QString, QByteArray> bytes;
+    for (const QString& file : files) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray read = f.readAll();
+        bytes[read.contains("2010") ? "v23" : "v24"] = read;
+    }
+    EXPECT_TRUE(bytes["v23"].contains(Mp3Bytes::Frame23("TYER", Mp3Bytes::Latin1("2010"))));
+    EXPECT_TRUE(bytes["v23"].contains(Mp3Bytes::Frame23("TDAT", Mp3Bytes::Latin1("0304"))));
+    EXPECT_FALSE(bytes["v23"].contains("TDRC"));
+    EXPECT_TRUE(bytes["v24"].contains(Mp3Bytes::Frame24("TDRC", Mp3Bytes::Latin1("2004-03-17"))));
+    EXPECT_FALSE(bytes["v24"].contains("TYER"));
+    EXPECT_FALSE(bytes["v24"].contains("TDAT"));
 }
 
 // tag goes through the same plan: its plan is what its real run changes.
