@@ -201,12 +201,17 @@ void MainWindow::CreateActions() {
     });
     connect(Action(TCommand::Options), &QAction::triggered, this,
             [this] { FOptionsDialog->Execute(); });
-    connect(Action(TCommand::UpdateDataFiles), &QAction::triggered, this,
-            [this] { FDataFileUpdateDialog->Execute(); });
+    // The transfers let the window handle its events: they hold the gate while they run.
+    connect(Action(TCommand::UpdateDataFiles), &QAction::triggered, this, [this] {
+        const TOperationHold hold(*FState);
+        FDataFileUpdateDialog->Execute();
+    });
     connect(Action(TCommand::ReleaseNotes), &QAction::triggered, this,
             &MainWindow::ShowReleaseNotes);
-    connect(Action(TCommand::CheckForUpdates), &QAction::triggered, this,
-            [this] { RunCheckForUpdates(*FAppUpdate, FState->Options(), this); });
+    connect(Action(TCommand::CheckForUpdates), &QAction::triggered, this, [this] {
+        const TOperationHold hold(*FState);
+        RunCheckForUpdates(*FAppUpdate, FState->Options(), this);
+    });
     connect(Action(TCommand::About), &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
@@ -481,8 +486,11 @@ void MainWindow::UpdateFindDialog() {
     }
     if (!FFindDialog) {
         FFindDialog = new FindDialog(this);
-        connect(FFindDialog, &FindDialog::FindClicked, this,
-                [this](const QString& text) { FState->ListView().FindDialogFind(text); });
+        // The dialog stays open beside the window, also while a long operation runs.
+        connect(FFindDialog, &FindDialog::FindClicked, this, [this](const QString& text) {
+            if (FState->CanRun(TCommand::Find))
+                FState->ListView().FindDialogFind(text);
+        });
         connect(FFindDialog, &FindDialog::Closed, this,
                 [this] { FState->ListView().FindDialogClosed(); });
     }
@@ -502,7 +510,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == FListView && event->type() == QEvent::KeyPress &&
                FState->MainList().Count() > 0) {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->key() == Qt::Key_F3 && keyEvent->modifiers() == Qt::NoModifier) {
+        if (keyEvent->key() == Qt::Key_F3 && keyEvent->modifiers() == Qt::NoModifier &&
+            FState->CanRun(TCommand::Find)) {
             FState->ListView().FindNext();
             return true;
         }

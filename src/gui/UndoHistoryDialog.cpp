@@ -1,5 +1,7 @@
 #include "gui/UndoHistoryDialog.h"
 
+#include "ui/MainWindowState.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -8,7 +10,7 @@
 #include <QVBoxLayout>
 
 UndoHistoryDialog::UndoHistoryDialog(TMainWindowState& state, QWidget* parent)
-    : QDialog(parent), FUndoRuns(state) {
+    : QDialog(parent), FState(state), FUndoRuns(state) {
     setObjectName(QStringLiteral("UndoHistoryDialog"));
     setWindowTitle(QStringLiteral("Undo History"));
     resize(560, 360);
@@ -38,6 +40,8 @@ void UndoHistoryDialog::Connect(QAction* undoLastChanges, QAction* undoHistory) 
 }
 
 void UndoHistoryDialog::Execute() {
+    if (!FState.CanRun(TCommand::UndoHistory))
+        return;
     ShowRuns();
     // Modal to the window, without an event loop of its own.
     setModal(true);

@@ -28,6 +28,7 @@ private:
     void ShowRuns();
     void UndoChosen();
 
+    TMainWindowState& FState;
     TUndoRuns FUndoRuns;
     QList<TJournalRun> FRuns;
     QTreeWidget* FList = nullptr;

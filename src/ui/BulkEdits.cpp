@@ -22,10 +22,11 @@ TContextMenuState TMainWindowState::PopupMenu1Popup() const {
     const int selected = FMainList.SelectedCount();
     // The items that change rows wait while a long operation goes over them.
     const bool canEdit = selected > 0 && CanChangeList();
-    menu.Properties = selected == 1;
+    menu.Properties = selected == 1 && CanChangeList();
     menu.Explore = selected == 1;
     // Mp3tag follows the toolbar's rule: Mp3tag.exe in its folder and wine to run it.
-    menu.Mp3tag = selected == 1 && !ToolExecutables::Mp3tag(FOptions).isEmpty();
+    menu.Mp3tag =
+        selected == 1 && CanRun(TCommand::Mp3tag) && !ToolExecutables::Mp3tag(FOptions).isEmpty();
     menu.Fix = canEdit && (FMismatchCount > 0 || FOptions.ForceFixStateToEnabled);
     menu.Refresh = canEdit;
     menu.Clear = canEdit;
@@ -61,8 +62,6 @@ void TMainWindowState::RunBulkEdit(const QString& operation, TAfterEdit after,
         if (after == TAfterEdit::Refresh)
             RefreshToolButtonClick();
     }
-    if (after == TAfterEdit::Statistics)
-        FStatisticsValid = false;
     FFailedFileCount = run.FailedCount();
     run.ReportFailures(QStringLiteral("changed"));
 }
@@ -85,7 +84,7 @@ void TMainWindowState::ReplaceByInTitle1Click() {
 
 void TMainWindowState::SetGenreToPopupMenuClick(const QString& genre) {
     RunBulkEdit(
-        QStringLiteral("Set Genre"), TAfterEdit::Statistics,
+        QStringLiteral("Set Genre"), TAfterEdit::Nothing,
         [&genre](TFixRow& row, TFixContext& context) { return SetGenreTo(row, context, genre); });
 }
 
@@ -102,7 +101,7 @@ void TMainWindowState::CoverArt1Click() {
 }
 
 void TMainWindowState::Genre1Click() {
-    RunBulkEdit(QStringLiteral("Clear Genre"), TAfterEdit::Statistics, ClearGenre);
+    RunBulkEdit(QStringLiteral("Clear Genre"), TAfterEdit::Nothing, ClearGenre);
 }
 
 void TMainWindowState::TitleSuffix1Click() {

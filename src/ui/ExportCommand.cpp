@@ -20,6 +20,8 @@ const QStringList ExportFilters = {QStringLiteral("CSV files (*.csv)"),
 } // namespace
 
 void TExportCommand::ExportToolButtonClick() {
+    if (!FState.CanRun(TCommand::Export))
+        return;
     QString start = FState.PickerFolder();
     if (start.isEmpty())
         start = FState.Options().MusicLibraryHomePath;
@@ -40,6 +42,8 @@ void TExportCommand::ExportToolButtonClick() {
 
 int TExportCommand::Export(const QString& fileName, TFormat format) {
     FFailed = false;
+    if (!FState.CanRun(TCommand::Export))
+        return 0;
     const int count = format == TFormat::Csv   ? ExportToCSVFile(fileName)
                       : format == TFormat::M3U ? ExportToM3UFile(fileName)
                                                : 0;
@@ -71,7 +75,7 @@ int TExportCommand::ExportToCSVFile(const QString& fileName) {
     QByteArray bytes;
     int written = 0;
     {
-        TLongOperation operation(FState, UiPort::Cursor::Background, {},
+        TLongOperation operation(FState, UiPort::Cursor::Background,
                                  QStringLiteral("Exporting ") + fileName,
                                  FState.MainList().Count());
         written = WriteMainListCsv(

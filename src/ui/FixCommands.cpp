@@ -10,25 +10,11 @@
 
 namespace {
 
-// A fix or a refresh disables the toolbar while it runs.
-TLongOperation StartRowOperation(TMainWindowState& state, const QString& statusText, int steps) {
-    return TLongOperation(state, UiPort::Cursor::Busy,
-                          {TCommand::Browse, TCommand::Open, TCommand::Export, TCommand::Find,
-                           TCommand::Fix, TCommand::Refresh, TCommand::UndoLastChanges,
-                           TCommand::UndoHistory, TCommand::MP3val, TCommand::MP3Gain,
-                           TCommand::Mp3tag, TCommand::Statistics, TCommand::UpdateDataFiles,
-                           TCommand::Options, TCommand::About, TCommand::Exit},
-                          statusText, steps);
-}
-
-// The closing steps that come before the busy flag goes, however the loop ended.
+// The status bar shown again before the busy flag goes, however the loop ended.
 class TRowOperationEnd {
 public:
     explicit TRowOperationEnd(TMainWindowState& state) : FState(state) {}
-    ~TRowOperationEnd() {
-        FState.SetStatisticsValid(false);
-        FState.UpdateStatusBar();
-    }
+    ~TRowOperationEnd() { FState.UpdateStatusBar(); }
     TRowOperationEnd(const TRowOperationEnd&) = delete;
     TRowOperationEnd& operator=(const TRowOperationEnd&) = delete;
 
@@ -56,14 +42,14 @@ void FixRow(TRowEditRun& run, std::span<const int> rows, size_t at) {
 } // namespace
 
 void TMainWindowState::Fix1Click() {
-    if (!CanChangeList())
+    if (!CanRun(TCommand::Fix))
         return;
     // The list cannot be reordered or emptied while the fix runs, so the rows stay where they are.
     const std::vector<int> rows = FMainList.SelectedRows();
     TRowEditRun run(*this, QStringLiteral("Fix"));
     {
-        TLongOperation operation =
-            StartRowOperation(*this, QStringLiteral("Fixing files"), int(rows.size()));
+        TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Fixing files"),
+                                 int(rows.size()));
         TRowOperationEnd end(*this);
         for (size_t at = 0; at < rows.size(); ++at) {
             if (!operation.Step())
@@ -79,12 +65,13 @@ void TMainWindowState::Fix1Click() {
 }
 
 void TMainWindowState::FixToolButtonClick() {
-    if (!CanChangeList())
+    if (!CanRun(TCommand::Fix))
         return;
     const int count = FMainList.Count();
     TRowEditRun run(*this, QStringLiteral("Fix"));
     {
-        TLongOperation operation = StartRowOperation(*this, QStringLiteral("Fixing files"), count);
+        TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Fixing files"),
+                                 count);
         TRowOperationEnd end(*this);
         // Afterwards the notes hold only the rows that were fixed.
         FReferenceData.ClearNewArtistAlbumGenreList();
@@ -115,11 +102,11 @@ bool TMainWindowState::RefreshMP3ListItem(int MP3ListItem) {
 }
 
 void TMainWindowState::Refresh1Click() {
-    if (!CanChangeList())
+    if (!CanRun(TCommand::Refresh))
         return;
     const std::vector<int> rows = FMainList.SelectedRows();
-    TLongOperation operation =
-        StartRowOperation(*this, QStringLiteral("Refreshing files"), int(rows.size()));
+    TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Refreshing files"),
+                             int(rows.size()));
     TRowOperationEnd end(*this);
     int removed = 0;
     for (const int index : rows) {
@@ -131,10 +118,10 @@ void TMainWindowState::Refresh1Click() {
 }
 
 void TMainWindowState::RefreshToolButtonClick() {
-    if (!CanChangeList())
+    if (!CanRun(TCommand::Refresh))
         return;
-    TLongOperation operation =
-        StartRowOperation(*this, QStringLiteral("Refreshing files"), FMainList.Count());
+    TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Refreshing files"),
+                             FMainList.Count());
     TRowOperationEnd end(*this);
     for (int index = 0; index < FMainList.Count();) {
         if (!operation.Step())

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 int TMainList::Append(TMP3FileData* data, std::array<QString, MainListColumnCount> cells) {
+    ContentsChanged();
     FRows.push_back({std::move(cells), data, false});
     const int index = Count() - 1;
     if (Batching())
@@ -13,6 +14,7 @@ int TMainList::Append(TMP3FileData* data, std::array<QString, MainListColumnCoun
 }
 
 void TMainList::SetCells(int index, const std::array<QString, MainListColumnCount>& cells) {
+    ContentsChanged();
     FRows[std::size_t(index)].Cells = cells;
     if (Batching())
         FChangedWhileBatching = true;
@@ -21,6 +23,7 @@ void TMainList::SetCells(int index, const std::array<QString, MainListColumnCoun
 }
 
 void TMainList::SetCell(int index, int column, const QString& text) {
+    ContentsChanged();
     FRows[std::size_t(index)].Cells[std::size_t(column)] = text;
     if (Batching())
         FChangedWhileBatching = true;
@@ -29,6 +32,7 @@ void TMainList::SetCell(int index, int column, const QString& text) {
 }
 
 void TMainList::Remove(int index) {
+    ContentsChanged();
     FRows.erase(FRows.begin() + index);
     if (Batching())
         FChangedWhileBatching = true;
@@ -37,6 +41,7 @@ void TMainList::Remove(int index) {
 }
 
 void TMainList::Clear() {
+    ContentsChanged();
     // The room stays: the list is mostly filled again at once, and about as long.
     FRows.clear();
     if (Batching())
@@ -46,6 +51,7 @@ void TMainList::Clear() {
 }
 
 std::vector<TMainListRow> TMainList::TakeRows() {
+    ContentsChanged();
     std::vector<TMainListRow> rows;
     rows.swap(FRows);
     if (Batching())

@@ -60,6 +60,10 @@ public:
     // Puts the rows in a new order: order[i] is the old index of the row that becomes row i.
     void Reorder(const std::vector<int>& order) override;
 
+    // Counts the changes of the rows' contents (rows added, changed, removed), not of their order
+    // or selection: what was worked out from the rows holds while it stays the same.
+    quint64 ContentsVersion() const { return FContentsVersion; }
+
     void BeginUpdate();
     void EndUpdate();
 
@@ -73,10 +77,12 @@ signals:
 
 private:
     bool Batching() const { return FUpdateDepth > 0; }
+    void ContentsChanged() { ++FContentsVersion; }
 
     std::vector<TMainListRow> FRows;
     int FUpdateDepth = 0;
     bool FChangedWhileBatching = false;
+    quint64 FContentsVersion = 0;
 };
 
 // Suspends the drawing of the main list's rows for a batch of changes, whatever ends the batch.

@@ -5,11 +5,9 @@
 #include "ui/ToolCommands.h"
 #include "ui/ToolExecutables.h"
 
-#include <algorithm>
-
 namespace {
 
-// Commands that do not depend on the list: enabled unless a long operation disabled them.
+// Commands that do not depend on the list: enabled unless the operation gate closes them.
 constexpr TCommand AlwaysAvailable[] = {TCommand::Browse,          TCommand::Open,
                                         TCommand::UndoLastChanges, TCommand::UndoHistory,
                                         TCommand::UpdateDataFiles, TCommand::Options,
@@ -99,24 +97,28 @@ void TMainWindowState::ListClick() {
 void TMainWindowState::ClearMainList() {
     FMainList.Clear();
     FMismatchCount = 0;
-    FStatisticsValid = false;
     FUnreadableTags.clear();
 }
 
+TOperationHold::TOperationHold(TMainWindowState& state) : FState(state) {
+    ++FState.FOperationHolds;
+    emit FState.CommandStatesChanged();
+}
+
+TOperationHold::~TOperationHold() {
+    --FState.FOperationHolds;
+    emit FState.CommandStatesChanged();
+}
+
 TLongOperation::TLongOperation(TMainWindowState& state, UiPort::Cursor cursor,
-                               std::initializer_list<TCommand> disabled, const QString& statusText,
-                               int steps)
-    : FState(state), FDisabled(disabled) {
+                               const QString& statusText, int steps)
+    : FHold(state), FState(state) {
     UiPort& ui = state.Ui();
     ui.SetCursor(cursor);
-    for (TCommand c : FDisabled)
-        state.SetEnabled(c, false);
-    emit state.CommandStatesChanged();
     state.SetStatusText(statusText);
     ui.SetProgressPosition(0);
     ui.SetProgressMaximum(steps);
     state.FBusy = true;
-    state.FOperationRunning = true;
 }
 
 void TLongOperation::RefuseStop() {
@@ -131,14 +133,9 @@ void TLongOperation::SetPhase(const QString& statusText, int steps) {
 
 TLongOperation::~TLongOperation() {
     FState.FBusy = false;
-    FState.FOperationRunning = false;
     FState.FStopRequest = false;
     FState.FStopRefused = false;
-    // The commands that always work come back; those that depend on the list follow it.
-    for (TCommand c : FDisabled)
-        if (std::find(std::begin(AlwaysAvailable), std::end(AlwaysAvailable), c) !=
-            std::end(AlwaysAvailable))
-            FState.SetEnabled(c, true);
+    // The commands that depend on the list follow it; the gate opens when the hold goes.
     FState.UpdateCommandStates();
     FState.Ui().SetCursor(UiPort::Cursor::Normal);
 }

@@ -25,6 +25,7 @@
 #include <optional>
 
 class TFileWriter;
+class TOperationHold;
 class TOptionsDialogState;
 class TPropertiesDialogState;
 class TToolCommands;
@@ -129,10 +130,16 @@ public:
     void AddToMismatchCount(int delta) { FMismatchCount += delta; }
     bool Busy() const { return FBusy; }
     bool StopRequested() const { return FStopRequest; }
-    bool StatisticsValid() const { return FStatisticsValid; }
-    void SetStatisticsValid(bool valid) { FStatisticsValid = valid; }
+    // Whether the kept Statistics result counts the rows as they are: any change of their
+    // contents drops it, whatever made the change.
+    bool StatisticsValid() const { return FStatisticsVersion == FMainList.ContentsVersion(); }
+    // Keeps the Statistics result as the count of the rows as they are now, or drops it.
+    void SetStatisticsValid(bool valid) {
+        FStatisticsVersion = valid ? std::optional(FMainList.ContentsVersion()) : std::nullopt;
+    }
 
-    bool CommandEnabled(TCommand c) const { return FEnabled[std::size_t(c)]; }
+    // The command's state from the list and the options, closed by the operation gate.
+    bool CommandEnabled(TCommand c) const { return FEnabled[std::size_t(c)] && CanRun(c); }
     const QString& StatusText() const { return FStatusText; }
     // The files of the list whose ID3v2 tag could not be read, each with the reason.
     const QStringList& UnreadableTags() const { return FUnreadableTags; }
@@ -148,9 +155,15 @@ public:
     // Empties the main list (the catalogue keeps its records).
     void ClearMainList();
 
-    // The file-menu and list commands that change the list or the catalogue cannot start while
-    // a long operation runs: its loop would go on over rows and records that are gone.
-    bool CanChangeList() const { return !FOperationRunning; }
+    // The operation gate. While a long operation holds it, only a command that needs nothing of
+    // the list or the files may run (see TNeed); every other is disabled, and refused wherever it
+    // is asked for: the operation's event passes would run it inside the operation, over rows and
+    // records that are not yet, or no longer, there.
+    bool CanRun(TCommand c) const {
+        return FOperationHolds == 0 || CommandInfo(c).Need == TNeed::Nothing;
+    }
+    // No long operation runs: the list, the catalogue and the files may change.
+    bool CanChangeList() const { return FOperationHolds == 0; }
 
     // Fix and Refresh: the selected rows (context menu) or every row (toolbar, Tools menu, F5
     // for Refresh). A file that cannot be written is skipped with its row unchanged and named
@@ -189,11 +202,12 @@ signals:
 
 private:
     friend class TLongOperation;
+    friend class TOperationHold;
     void SetEnabled(TCommand c, bool enabled);
     void UpdateCommandStates();
     void SetStatusText(const QString& text);
 
-    enum class TAfterEdit { Nothing, Refresh, Statistics };
+    enum class TAfterEdit { Nothing, Refresh };
     // operation: the edit's name in the journal.
     void RunBulkEdit(const QString& operation, TAfterEdit after,
                      const std::function<TRowResult(TFixRow&, TFixContext&)>& edit);
@@ -233,10 +247,12 @@ private:
     bool FStopRequest = false;
     // A running operation that must not be ended half-way (a tool writing files).
     bool FStopRefused = false;
-    // Set for the whole of a long operation, also after a stop request cleared the busy flag
-    // while the operation finishes its current phase.
-    bool FOperationRunning = false;
-    bool FStatisticsValid = false;
+    // The holds of the operation gate, for the whole of a long operation (also after a stop
+    // request cleared the busy flag while it finishes its current phase). Counted, so that no
+    // hold's end can open the gate under another.
+    int FOperationHolds = 0;
+    // The contents version of the list the kept Statistics result counted.
+    std::optional<quint64> FStatisticsVersion;
     int FFailedFileCount = 0;
     TFileWriter* FPlan = nullptr;
     std::array<bool, std::size_t(TCommand::Count)> FEnabled{};
@@ -244,14 +260,27 @@ private:
     QString FListToolTip;
 };
 
-// One long operation over files or rows: sets the cursor, disables its commands, shows its
+// Holds the operation gate while it lives. Every long operation holds it, and so does a command
+// that keeps a transfer window of its own going while the window handles its events.
+class TOperationHold {
+public:
+    explicit TOperationHold(TMainWindowState& state);
+    ~TOperationHold();
+    TOperationHold(const TOperationHold&) = delete;
+    TOperationHold& operator=(const TOperationHold&) = delete;
+
+private:
+    TMainWindowState& FState;
+};
+
+// One long operation over files or rows: holds the operation gate, sets the cursor, shows its
 // status text and progress and raises the busy flag; Step() before each item lets the window
 // handle events and honours a stop request. Whatever ends the operation, leaving the scope puts
 // the busy flag, the commands and the cursor back.
 class TLongOperation {
 public:
-    TLongOperation(TMainWindowState& state, UiPort::Cursor cursor,
-                   std::initializer_list<TCommand> disabled, const QString& statusText, int steps);
+    TLongOperation(TMainWindowState& state, UiPort::Cursor cursor, const QString& statusText,
+                   int steps);
     ~TLongOperation();
     TLongOperation(const TLongOperation&) = delete;
     TLongOperation& operator=(const TLongOperation&) = delete;
@@ -268,7 +297,7 @@ public:
     void SetPhase(const QString& statusText, int steps);
 
 private:
+    TOperationHold FHold; // first in, last out
     TMainWindowState& FState;
-    std::vector<TCommand> FDisabled;
     bool FStopped = false;
 };

@@ -79,10 +79,7 @@ void TMainWindowState::AddToHistory(QStringList& history, const QString& path, i
 void TMainWindowState::BrowseMP3Folder(const QString& FolderName) {
     if (!CanChangeList())
         return;
-    TLongOperation operation(
-        *this, UiPort::Cursor::Busy,
-        {TCommand::Browse, TCommand::Open, TCommand::Export, TCommand::Fix, TCommand::Refresh},
-        QStringLiteral("Searching files"), 0);
+    TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Searching files"), 0);
     AddToHistory(FBrowseHistory, FolderName, FOptions.RecentlyUsedFileList);
     // Emptied before the walk, which lets the window handle events: no old row can be acted on.
     TReplacedCatalogue replaced{FMainList.TakeRows(), std::move(FCatalogue),
@@ -149,6 +146,8 @@ void TMainWindowState::BrowseMP3Folder(const QString& FolderName) {
 }
 
 TMP3FileData* TMainWindowState::OpenMP3File(const QString& FileName) {
+    if (!CanChangeList())
+        return nullptr;
     AddToHistory(FOpenHistory, FileName, FOptions.RecentlyUsedFileList);
     TFileAnalysisContext context = AnalysisContext();
     TMP3FileData* record = AddMP3FileToMP3FileDataList(FileName, true, context);
@@ -161,6 +160,8 @@ TMP3FileData* TMainWindowState::OpenMP3File(const QString& FileName) {
 }
 
 void TMainWindowState::OpenM3UFile(const QString& FileName) {
+    if (!CanChangeList())
+        return;
     AddToHistory(FOpenHistory, FileName, FOptions.RecentlyUsedFileList);
     FUi.SetCursor(UiPort::Cursor::Background);
     TFileAnalysisContext context = AnalysisContext();
@@ -198,7 +199,7 @@ void TMainWindowState::OpenByExtension(const QString& path) {
 }
 
 void TMainWindowState::BrowseCommand() {
-    if (!CanChangeList())
+    if (!CanRun(TCommand::Browse))
         return;
     const QString start = FPickerFolder.isEmpty() ? FOptions.MusicLibraryHomePath : FPickerFolder;
     const QString folder = FUi.PickFolder(QStringLiteral("Browse for a music folder"), start);
@@ -209,7 +210,7 @@ void TMainWindowState::BrowseCommand() {
 }
 
 void TMainWindowState::OpenCommand() {
-    if (!CanChangeList())
+    if (!CanRun(TCommand::Open))
         return;
     const QString start = FOpenFileName.isEmpty() ? FOptions.MusicLibraryHomePath
                                                   : QFileInfo(FOpenFileName).absolutePath();
@@ -226,7 +227,7 @@ void TMainWindowState::OpenCommand() {
 }
 
 void TMainWindowState::BrowseHistoryClick(int index) {
-    if (!CanChangeList() || index < 0 || index >= FBrowseHistory.size())
+    if (!CanRun(TCommand::Browse) || index < 0 || index >= FBrowseHistory.size())
         return;
     const QString path = FBrowseHistory[index];
     if (QFileInfo(path).isDir()) {
@@ -241,7 +242,7 @@ void TMainWindowState::BrowseHistoryClick(int index) {
 }
 
 void TMainWindowState::OpenHistoryClick(int index) {
-    if (!CanChangeList() || index < 0 || index >= FOpenHistory.size())
+    if (!CanRun(TCommand::Open) || index < 0 || index >= FOpenHistory.size())
         return;
     const QString path = FOpenHistory[index];
     if (QFileInfo(path).isFile()) {

@@ -30,7 +30,7 @@ TOptionsDialogState::TOptionsDialogState(TMainWindowState& state)
     : FState(state), FValues(state.Options()) {}
 
 bool TOptionsDialogState::Open() {
-    if (!FState.CanChangeList())
+    if (!FState.CanRun(TCommand::Options))
         return false;
     FValues = FState.Options();
     FRememberedMP3NameComputing = FValues.MP3NameComputing;

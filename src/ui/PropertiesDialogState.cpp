@@ -125,7 +125,6 @@ TPropertiesDialogState::TConfirmed TPropertiesDialogState::Confirm() {
     run.SetRow(index, row);
     // The values enter the computed name and the mismatch.
     FState.RefreshMP3ListItem(index);
-    FState.SetStatisticsValid(false);
     FState.UpdateStatusBar();
     return TConfirmed::Written;
 }

@@ -54,6 +54,8 @@ QStringList TStatisticsWindowState::ColumnCaptions(TPage page) {
 }
 
 void TStatisticsWindowState::StatisticsToolButtonClick() {
+    if (!FState.CanRun(TCommand::Statistics))
+        return;
     if (!FState.StatisticsValid()) {
         if (!Compute())
             return;
@@ -64,6 +66,7 @@ void TStatisticsWindowState::StatisticsToolButtonClick() {
 
 bool TStatisticsWindowState::Compute() {
     const TMainList& list = FState.MainList();
+    const quint64 counted = list.ContentsVersion();
     QList<TStatisticsRow> rows;
     rows.reserve(list.Count());
     for (int i = 0; i < list.Count(); ++i)
@@ -71,7 +74,7 @@ bool TStatisticsWindowState::Compute() {
                      list.Cell(i, mcGenre)});
     TStatistics statistics;
     {
-        TLongOperation operation(FState, UiPort::Cursor::Background, {}, FState.StatusText(),
+        TLongOperation operation(FState, UiPort::Cursor::Background, FState.StatusText(),
                                  list.Count());
         int steps = list.Count();
         statistics = ComputeStatistics(rows, {[&operation] { return operation.Step(); },
@@ -82,7 +85,7 @@ bool TStatisticsWindowState::Compute() {
         FState.Ui().SetProgressPosition(steps);
     }
     Fill(statistics);
-    FState.SetStatisticsValid(!statistics.Stopped);
+    FState.SetStatisticsValid(!statistics.Stopped && list.ContentsVersion() == counted);
     return !statistics.Stopped;
 }
 

@@ -11,17 +11,6 @@
 
 namespace {
 
-// A tool run keeps every command that could change the list or a file from starting.
-TLongOperation StartToolOperation(TMainWindowState& state, const QString& statusText, int steps) {
-    return TLongOperation(state, UiPort::Cursor::Busy,
-                          {TCommand::Browse, TCommand::Open, TCommand::Export, TCommand::Fix,
-                           TCommand::Refresh, TCommand::UndoLastChanges, TCommand::UndoHistory,
-                           TCommand::MP3val, TCommand::MP3Gain, TCommand::Mp3tag,
-                           TCommand::Statistics, TCommand::UpdateDataFiles, TCommand::Options,
-                           TCommand::Exit},
-                          statusText, steps);
-}
-
 QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
@@ -124,7 +113,7 @@ bool TToolCommands::RunBatches(TKelmAppExec& exec, const QStringList& leading,
 }
 
 void TToolCommands::MP3valToolButtonClick() {
-    if (FState.MainList().Count() == 0 || !FState.CanChangeList())
+    if (FState.MainList().Count() == 0 || !FState.CanRun(TCommand::MP3val))
         return;
     TKelmAppExec& exec = FMP3valKelmAppExec;
     if (!Prepare(exec, ToolExecutables::MP3val(FState.Options())))
@@ -132,8 +121,8 @@ void TToolCommands::MP3valToolButtonClick() {
     const QStringList files = FileArguments();
     QStringList report;
     {
-        TLongOperation operation =
-            StartToolOperation(FState, QStringLiteral("Checking files with MP3val"), 0);
+        TLongOperation operation(FState, UiPort::Cursor::Busy,
+                                 QStringLiteral("Checking files with MP3val"), 0);
         exec.StopRequested = [this] { return FState.StopRequested(); };
         const bool done = RunBatches(exec, {}, files, {}, &report);
         exec.StopRequested = nullptr;
@@ -155,8 +144,8 @@ void TToolCommands::MP3valToolButtonClick() {
     if (!fix)
         return;
     {
-        TLongOperation operation =
-            StartToolOperation(FState, QStringLiteral("Repairing files with MP3val"), 0);
+        TLongOperation operation(FState, UiPort::Cursor::Busy,
+                                 QStringLiteral("Repairing files with MP3val"), 0);
         operation.RefuseStop();
         const QStringList switches = ToolReports::MP3valFixSwitches(
             FState.Options().PreserveFileDateTime, FDeleteBackupFiles);
@@ -170,7 +159,7 @@ void TToolCommands::MP3valToolButtonClick() {
 }
 
 void TToolCommands::MP3GainToolButtonClick() {
-    if (FState.MainList().Count() == 0 || !FState.CanChangeList())
+    if (FState.MainList().Count() == 0 || !FState.CanRun(TCommand::MP3Gain))
         return;
     TKelmAppExec& exec = FMP3GainKelmAppExec;
     const TOptionSet& options = FState.Options();
@@ -200,8 +189,8 @@ void TToolCommands::MP3GainToolButtonClick() {
         return;
     }
     {
-        TLongOperation operation =
-            StartToolOperation(FState, QStringLiteral("Analysing files with MP3Gain"), 0);
+        TLongOperation operation(FState, UiPort::Cursor::Busy,
+                                 QStringLiteral("Analysing files with MP3Gain"), 0);
         exec.StopRequested = [this] { return FState.StopRequested(); };
         exec.ExeParams = ToolReports::MP3GainAnalysisSwitches() + files;
         const bool done = RunOnce(exec);
@@ -228,8 +217,8 @@ void TToolCommands::MP3GainToolButtonClick() {
     if (!FState.Ui().ShowToolOutput(output))
         return;
     {
-        TLongOperation operation =
-            StartToolOperation(FState, QStringLiteral("Adjusting files with MP3Gain"), 0);
+        TLongOperation operation(FState, UiPort::Cursor::Busy,
+                                 QStringLiteral("Adjusting files with MP3Gain"), 0);
         operation.RefuseStop();
         exec.ExeParams = apply + files;
         if (!RunOnce(exec))
@@ -263,7 +252,7 @@ void TToolCommands::RunMp3tag(const QStringList& parameters) {
 }
 
 void TToolCommands::Mp3tagToolButtonClick() {
-    if (FState.MainList().Count() == 0)
+    if (FState.MainList().Count() == 0 || !FState.CanRun(TCommand::Mp3tag))
         return;
     if (!Prepare(FMp3tagKelmAppExec, ToolExecutables::Mp3tag(FState.Options())))
         return;
@@ -281,7 +270,7 @@ void TToolCommands::Mp3tagToolButtonClick() {
 
 void TToolCommands::Mp3tag2Click() {
     const TMainList& list = FState.MainList();
-    if (list.SelectedCount() != 1)
+    if (list.SelectedCount() != 1 || !FState.CanRun(TCommand::Mp3tag))
         return;
     if (!Prepare(FMp3tagKelmAppExec, ToolExecutables::Mp3tag(FState.Options())))
         return;

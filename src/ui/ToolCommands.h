@@ -11,8 +11,8 @@ class TMainWindowState;
 // MP3val's and MP3Gain's reports are shown in the output window; a repair or adjustment runs
 // only when the person presses Fix there, and the rows are refreshed after it.
 //
-// While a tool runs, the list's long-operation flag is up, so nothing else changes the list or
-// writes a file meanwhile. An analysis can be stopped (the tool is ended; it only reads); a
+// While a tool runs, it holds the operation gate, so nothing else changes the list or writes a
+// file meanwhile. An analysis can be stopped (the tool is ended; it only reads); a
 // repair or adjustment cannot, since ending it mid-write could damage a file.
 class TToolCommands {
 public:

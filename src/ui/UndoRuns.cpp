@@ -13,15 +13,6 @@ QString StartText(const TJournalRun& run) {
     return run.Started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-// The undo and the list read again after it: nothing else may change the files or the list
-// meanwhile (the callers refuse a stop: neither may end half-way).
-TLongOperation StartUndoOperation(TMainWindowState& state, const QString& statusText, int steps) {
-    return TLongOperation(state, UiPort::Cursor::Busy,
-                          {TCommand::Browse, TCommand::Open, TCommand::Export, TCommand::Fix,
-                           TCommand::Refresh, TCommand::UndoLastChanges, TCommand::UndoHistory},
-                          statusText, steps);
-}
-
 } // namespace
 
 TUndoRuns::TUndoRuns(TMainWindowState& state) : FState(state) {}
@@ -78,7 +69,7 @@ QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype ind
 }
 
 void TUndoRuns::UndoLastChangesClick() {
-    if (!FState.CanChangeList())
+    if (!FState.CanRun(TCommand::UndoLastChanges))
         return;
     const QList<TJournalRun> runs = Runs();
     if (runs.isEmpty()) {
@@ -96,7 +87,7 @@ QStringList TUndoRuns::HistoryCells(const QList<TJournalRun>& runs, qsizetype in
 }
 
 bool TUndoRuns::UndoRunClick(const QList<TJournalRun>& runs, qsizetype index) {
-    if (!FState.CanChangeList() || index < 0 || index >= runs.size())
+    if (!FState.CanRun(TCommand::UndoHistory) || index < 0 || index >= runs.size())
         return false;
     QString question = Question(runs[index]);
     const qsizetype newer = RunsToUndo(runs, index).size() - 1;
@@ -108,7 +99,9 @@ bool TUndoRuns::UndoRunClick(const QList<TJournalRun>& runs, qsizetype index) {
         return false;
     QList<TUndoneFile> undone;
     {
-        TLongOperation operation = StartUndoOperation(FState, QStringLiteral("Undoing changes"), 0);
+        // Neither the undo nor the list read again after it may end half-way.
+        TLongOperation operation(FState, UiPort::Cursor::Busy, QStringLiteral("Undoing changes"),
+                                 0);
         operation.RefuseStop();
         undone = Undo(runs, index, false);
     }
@@ -137,8 +130,8 @@ void TUndoRuns::ReadListAgain(const QList<TUndoneFile>& undone) {
         files[i] = file.Original;
         at.insert(file.Original, i);
     }
-    TLongOperation operation =
-        StartUndoOperation(FState, QStringLiteral("Processing files"), int(files.size()));
+    TLongOperation operation(FState, UiPort::Cursor::Busy, QStringLiteral("Processing files"),
+                             int(files.size()));
     operation.RefuseStop();
     FState.ClearMainList();
     ClearMP3FileDataList(FState.Catalogue());

@@ -30,7 +30,7 @@ Mp3Fixture Sample(const QString& title = QStringLiteral("Song [Live]")) {
         .ID3v1({title.toLatin1(), "Artist", "Album", "1999", "v1 comment", 5, 17});
 }
 
-enum class After { Nothing, Refresh, Statistics };
+enum class After { Nothing, Refresh };
 
 // One edit over one selected row: the cell it changes, the value the cell and the record take,
 // and what TagLib must read in the file afterwards.
@@ -85,8 +85,8 @@ TEST_P(BulkEdit, ChangesFileCellAndRecord) {
         EXPECT_EQ(List().Cell(row, mcMismatch), before[mcMismatch]);
         EXPECT_EQ(state->MismatchCount(), mismatches);
     }
-    // A refresh makes the statistics stale as well.
-    EXPECT_EQ(state->StatisticsValid(), c.after == After::Nothing);
+    // Every edit changed the row: the kept statistics go with the list as it was.
+    EXPECT_FALSE(state->StatisticsValid());
     ExpectAudioIntact();
 }
 
@@ -123,20 +123,20 @@ const EditCase EditCases[] = {
          EXPECT_EQ(v.Text("TCON"), "Jazz");
          EXPECT_EQ(v.V1Genre, 8);
      },
-     After::Statistics},
+     After::Nothing},
     {"SetGenreUnknownToID3v1", [](TMainWindowState& s) { s.SetGenreToPopupMenuClick("Chillwave"); },
      mcGenre, "Chillwave",
      [](const TTagLibView& v) {
          EXPECT_EQ(v.Text("TCON"), "Chillwave");
          EXPECT_EQ(v.V1Genre, 255);
      },
-     After::Statistics},
+     After::Nothing},
     {"ClearGenre", [](TMainWindowState& s) { s.Genre1Click(); }, mcGenre, "",
      [](const TTagLibView& v) {
          EXPECT_EQ(v.Text("TCON"), "");
          EXPECT_EQ(v.V1Genre, 255);
      },
-     After::Statistics},
+     After::Nothing},
     {"ClearComments", [](TMainWindowState& s) { s.Comments1Click(); }, mcComments, "",
      [](const TTagLibView& v) {
          EXPECT_TRUE(v.Comments.isEmpty());

@@ -3,10 +3,14 @@
 #include "GuiTests.h"
 #include "gui/BarChart.h"
 #include "testsupport/Mp3Fixture.h"
+#include "ui/PropertiesDialogState.h"
 
 #include <QAction>
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -69,6 +73,17 @@ private:
         QCOMPARE(s.State().MainList().Count(), 4);
     }
 
+    // Statistics from the toolbar, its window closed at once; answers the window's event passes
+    // the command made (none when it showed the kept result).
+    static int ShowStatistics(Session& s) {
+        int passes = 0;
+        s.ui->OnPendingEvents = [&] { ++passes; };
+        WhenShown(s.window->Statistics(), [] {});
+        s.window->Action(TCommand::Statistics)->trigger();
+        s.ui->OnPendingEvents = nullptr;
+        return passes;
+    }
+
 private slots:
     void TablesChartsAndPageLabel() {
         Session s;
@@ -102,6 +117,82 @@ private slots:
         s.window->Action(TCommand::Statistics)->trigger();
         QVERIFY(checked);
         QVERIFY(s.State().StatisticsValid());
+    }
+
+    // Whatever changes the rows drops the kept result; what only orders or selects them keeps it.
+    void AKeptResultGoesWhenTheListChanges() {
+        using Step = std::function<void(Session&)>;
+        const auto trigger = [](TCommand c) {
+            return [c](Session& s) { s.window->Action(c)->trigger(); };
+        };
+        const Step nothing = [](Session&) {};
+        const struct {
+            const char* Case;
+            Step Before; // made before the result is kept
+            Step Change;
+            bool Dropped;
+        } cases[] = {
+            {"browse", nothing,
+             [](Session& s) {
+                 s.Browse(s.Library("other", {"1 - x.mp3", "2 - y.mp3"}));
+             },
+             true},
+            {"open", nothing,
+             [](Session& s) {
+                 s.ui->Picks.enqueue(s.home.File("lib/a.mp3"));
+                 s.window->Action(TCommand::Open)->trigger();
+             },
+             true},
+            {"refresh", nothing, trigger(TCommand::Refresh), true},
+            {"fix", nothing, trigger(TCommand::Fix), true},
+            {"undo", trigger(TCommand::Fix),
+             [](Session& s) {
+                 s.ui->Answers.enqueue(true);
+                 s.window->Action(TCommand::UndoLastChanges)->trigger();
+             },
+             true},
+            {"bulk edit", nothing,
+             [](Session& s) {
+                 s.State().MainList().SelectOnly(2);
+                 s.State().SetGenreToPopupMenuClick("Blues");
+             },
+             true},
+            {"properties", nothing,
+             [](Session& s) {
+                 s.State().MainList().SelectOnly(0);
+                 TPropertiesDialogState& properties = s.State().PropertiesDialog();
+                 QVERIFY(properties.Open());
+                 properties.Values().Artist = "Dee";
+                 QCOMPARE(properties.Confirm(), TPropertiesDialogState::TConfirmed::Written);
+             },
+             true},
+            {"sort", nothing,
+             [](Session& s) {
+                 QHeaderView* header = s.window->ListView()->horizontalHeader();
+                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                   QPoint(header->sectionViewportPosition(mcArtist) + 5, 5));
+                 QCOMPARE(header->sortIndicatorSection(), int(mcArtist));
+             },
+             false},
+            {"selection", nothing, [](Session& s) { s.State().MainList().SelectOnly(3); }, false},
+        };
+        for (const auto& c : cases) {
+            Session s;
+            Library(s);
+            c.Before(s);
+            QVERIFY2(ShowStatistics(s) > 0, c.Case);
+            QVERIFY2(s.State().StatisticsValid(), c.Case);
+            c.Change(s);
+            QVERIFY2(s.State().StatisticsValid() != c.Dropped, c.Case);
+            // Counted again only when dropped, and then over the rows as they are now.
+            QVERIFY2((ShowStatistics(s) > 0) == c.Dropped, c.Case);
+            const TStatisticsWindowState& shown = s.window->Statistics()->State();
+            TStatisticsWindowState counted(s.State());
+            QVERIFY(counted.Compute());
+            QCOMPARE(shown.TotalsCsv(), counted.TotalsCsv());
+            for (const TPage page : {TPage::Artists, TPage::Years, TPage::Genres})
+                QCOMPARE(shown.TableCsv(page), counted.TableCsv(page));
+        }
     }
 
     void DoubleClickSelectsTheRowsAndCloses() {

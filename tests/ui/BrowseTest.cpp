@@ -40,8 +40,8 @@ TEST_F(Browse, ThreeFilesWalkedThenProcessedFirstRowSelected) {
     for (const Seen& s : seen) {
         EXPECT_TRUE(s.Status == "Searching files" || s.Status == "Processing files");
         EXPECT_TRUE(s.Busy);
-        EXPECT_FALSE(s.Browse || s.Open || s.Export || s.Fix || s.Refresh);
-        EXPECT_TRUE(s.Options);
+        // The operation gate is closed: nothing that reads the list or changes it starts inside.
+        EXPECT_FALSE(s.Browse || s.Open || s.Export || s.Fix || s.Refresh || s.Find || s.Options);
         EXPECT_EQ(s.Cursor, UiPort::Cursor::Busy);
     }
     EXPECT_EQ(Ui.StatusTexts,

@@ -131,8 +131,7 @@ TEST_F(MainWindowStateTest, ClickWhileBusyAsksAndStopsAtTheNextItem) {
     ui.Answers << false << true;
     int handled = 0;
     {
-        TLongOperation op(state, UiPort::Cursor::Busy, {TCommand::Browse, TCommand::Export},
-                          "Processing files", 5);
+        TLongOperation op(state, UiPort::Cursor::Busy, "Processing files", 5);
         EXPECT_TRUE(state.Busy());
         EXPECT_FALSE(state.CommandEnabled(TCommand::Browse));
         ui.OnPendingEvents = [&] { state.ListClick(); };
@@ -153,10 +152,37 @@ TEST_F(MainWindowStateTest, ClickWhileBusyAsksAndStopsAtTheNextItem) {
     EXPECT_EQ(ui.CurrentCursor, UiPort::Cursor::Normal);
 }
 
+// While the gate is held only what needs nothing runs; the end of an operation started under
+// another hold (which the commands refuse) leaves the gate closed.
+TEST_F(MainWindowStateTest, TheGateClosesEverythingThatNeedsTheListUntilTheLastHoldEnds) {
+    AddRow(true);
+    state.UpdateStatusBar();
+    const auto open = [&] {
+        QStringList commands;
+        for (const TCommandInfo& info : CommandTable)
+            if (state.CanRun(info.Command) && state.CommandEnabled(info.Command))
+                commands << info.MenuText;
+        return commands;
+    };
+    const QStringList idle = open();
+    EXPECT_TRUE(idle.contains("Fix") && idle.contains("Statistics") && idle.contains("About..."));
+    {
+        const TOperationHold transfer(state);
+        EXPECT_EQ(open(), QStringList({"Exit", "Release Notes"}));
+        EXPECT_FALSE(state.CanChangeList());
+        { TLongOperation inner(state, UiPort::Cursor::Busy, "x", 1); }
+        EXPECT_EQ(open(), QStringList({"Exit", "Release Notes"}));
+        EXPECT_FALSE(state.CanChangeList());
+    }
+    EXPECT_EQ(open(), idle);
+    EXPECT_TRUE(state.CanChangeList());
+}
+
 TEST_F(MainWindowStateTest, AnOperationEndedByAnErrorStillPutsEverythingBack) {
     AddRow(true);
     try {
-        TLongOperation op(state, UiPort::Cursor::Busy, {TCommand::Browse, TCommand::Fix}, "x", 1);
+        TLongOperation op(state, UiPort::Cursor::Busy, "x", 1);
+        EXPECT_FALSE(state.CommandEnabled(TCommand::Fix));
         throw std::runtime_error("disk gone");
     } catch (const std::runtime_error&) {
     }
