@@ -69,6 +69,28 @@ TEST_F(ListCommand, PrintsTheListAsCsvAndTheStatusOnStderr) {
     EXPECT_TRUE(SnapshotFiles(Music.Path()) == before);
 }
 
+// A tag that holds bytes but no frame that can be read is named on stderr; the fix then leaves
+// the file as it is and says why, in its plan too, rather than writing values made from the
+// file name over the tag.
+TEST_F(ListCommand, UnreadableTagIsNamedAndLeftAlone) {
+    const QString damaged =
+        Music.Write("Ana - First/damaged.mp3",
+                    Mp3Bytes::Tag(4, QByteArray("\x01\x02not a frame", 13)) + Mp3Bytes::Audio());
+    const QByteArray bytes = ReadFile(damaged);
+    const CliRunner::Result r = Cli.Run({"list", Album});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Err, "Warning: The ID3v2 tag of " + damaged +
+                         " cannot be read (No frame of the ID3v2 tag can be read); a fix "
+                         "leaves the file as it is.\n3 file(s) - 2 mismatch(es)\n");
+    const CliRunner::Result plan = Cli.Run({"fix", "--dry-run", damaged});
+    EXPECT_TRUE(plan.Out.contains(
+        "\"" + damaged + "\",\"Skip\",\"\",\"\",\"No frame of the ID3v2 tag can be read\""))
+        << plan.Out.toStdString();
+    const CliRunner::Result fix = Cli.Run({"fix", damaged});
+    EXPECT_EQ(fix.ExitCode, 1) << fix.Err.toStdString();
+    EXPECT_EQ(ReadFile(damaged), bytes);
+}
+
 // Relative paths name the same files as absolute ones: the rows show full folders, and the
 // Mixed naming sees the folder's real name.
 TEST_F(ListCommand, RelativePathsAreTakenFromTheWorkingFolder) {
