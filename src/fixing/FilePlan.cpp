@@ -51,7 +51,7 @@ void TFilePlan::CommitTags(TMP3FileTags& tags, bool writeID3v1) {
     const TID3v2WriteLayout layout = v2.WriteLayout();
     const TID3Version version = layout.Version;
     if (writesID3v2)
-        PrepareID3v2FramesForWriting(v2.Frames());
+        PrepareID3v2FramesForWriting(v2.Frames(), version);
     // The fields build the frames' contents, which then measure the tag: the tag itself is
     // never built.
     SetTagFields(FAfter, v2, version, nullptr, false, &FContents, &FBefore);

@@ -61,8 +61,8 @@ public:
     // The content written in the version.
     virtual QByteArray BuildContent(TID3Version version) const = 0;
 
-    // The corrections made before writing; most frames have none.
-    virtual void AutoCorrect() {}
+    // The corrections made before writing in the version; most frames have none.
+    virtual void AutoCorrect(TID3Version) {}
     // Frames with the same identifier and the same key are duplicates, of which only the first
     // is written; nothing for frames that may repeat freely.
     virtual std::optional<QString> DuplicateKey() const { return QString(); }

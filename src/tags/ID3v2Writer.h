@@ -62,9 +62,9 @@ TID3Version ID3v2WriteVersionFor(TID3Version readVersion);
 // header as read when the version is one the program reads.
 TID3v2WriteLayout ID3v2WriteLayoutFor(const TID3v2TagData& data);
 
-// What a commit does to the frames before building the tag: empty frames are removed, then
-// every frame is corrected and later duplicates are deleted.
-void PrepareID3v2FramesForWriting(TID3Frames& frames);
+// What a commit does to the frames before building the tag in the version: empty frames are
+// removed, then every frame is corrected and later duplicates are deleted.
+void PrepareID3v2FramesForWriting(TID3Frames& frames, TID3Version version);
 
 // The whole tag area that a commit writes over a present tag area of oldAreaSize bytes (0 when
 // the file has no tag): the same steps as TID3v2Tag::Commit, without the file. For fuzzing and

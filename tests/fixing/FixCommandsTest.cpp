@@ -186,7 +186,7 @@ class FixTest : public MainWindowFixture {};
 
 TEST_F(FixTest, ArtistExceptionKeepsItsSlashBetweenValues) {
     LoadReferenceData({}, {"AC/DC"});
-    Write("a.mp3", Mp3Fixture(4).Text("TPE1", {"X", "Y", "Extra"}).Text("TIT2", "T"));
+    Write("a.mp3", Mp3Fixture(3).Text("TPE1", {"X", "Y", "Extra"}).Text("TIT2", "T"));
     Write("b.mp3", Mp3Fixture(3).Text("TPE1", "Foo").Text("TIT2", "U"));
     Write("c.mp3", Mp3Fixture(3).Text("TPE1", {"AC", "DC"}).Text("TIT2", "V"));
     Load();

@@ -184,13 +184,14 @@ TEST_P(ID3v2FixtureTest, CommitChangesOnlyWhatWasChanged) {
     EXPECT_TRUE(after.mid(int(afterTag.areaSize)) == original.mid(int(beforeTag.areaSize)))
         << "audio or ID3v1 bytes changed";
 
-    // TagLib sees the same frames but the album. Artists go back joined by "/", where a 2.4
-    // tagger may have separated them by terminators (TagLib shows those joined by a space).
+    // TagLib sees the same frames but the album. Up to version 2.3 artists go back joined by
+    // "/", where a tagger may have separated them by terminators (TagLib shows those joined by a
+    // space); version 2.4 separates them by terminators itself.
     QStringList expected = before;
     for (QString& entry : expected) {
         if (entry.startsWith(u"TALB="))
             entry = QStringLiteral("TALB=Changed");
-        if (entry.startsWith(u"TPE1="))
+        if (entry.startsWith(u"TPE1=") && c.version != ive2_4)
             entry = QStringLiteral("TPE1=") + c.artists.join(u'/');
     }
     EXPECT_EQ(TagLibView(path), expected);
