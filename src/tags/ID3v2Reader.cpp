@@ -54,18 +54,35 @@ bool ExtendedHeaderMissing(QByteArrayView body, TID3Version version) {
     return BeginsWithFrameHeader(body, version) || (size && *size > quint64(body.size()));
 }
 
-// Reads the frame sizes of a tag. Version 2.4 writes them synchsafe, and some players wrote
-// plain 32-bit numbers instead. One rule holds for the whole tag, decided at its first frame
-// whose size reads differently both ways: plain when only the plain size ends that frame
-// where the frames may go on.
-class TFrameSizes {
+// Reads the frame headers of a tag's bytes. Version 2.4 writes frame sizes synchsafe, and some
+// players wrote plain 32-bit numbers instead. One rule holds for the whole tag, decided at its
+// first frame whose size reads differently both ways: plain when only the plain size ends that
+// frame where the frames may go on.
+class TFrameHeaderReader {
 public:
-    TFrameSizes(QByteArrayView body, TID3Version version) : FBody(body), FVersion(version) {}
+    TFrameHeaderReader(QByteArrayView body, TID3Version version) : FBody(body), FVersion(version) {}
 
-    // The size in the header of the frame at pos.
+    // The header of the frame at pos; its size is read only behind a well-formed identifier.
+    TFrameHeader At(qsizetype pos) {
+        TFrameHeader header;
+        header.Name = FBody.sliced(pos, FVersion == ive2_2 ? 3 : 4);
+        if (!IsWellFormedID3FrameName(header.Name))
+            return header;
+        if (FVersion == ive2_2) {
+            header.Size = DecodeBigEndian(FBody.sliced(pos + 3, 3));
+            return header;
+        }
+        header.Size = SizeAt(pos);
+        header.Flags = quint16(DecodeBigEndian(FBody.sliced(pos + 8, 2)));
+        return header;
+    }
+
+    bool PlainSizes() const { return FRule == TRule::Plain; }
+
+private:
+    enum class TRule { Undecided, Synchsafe, Plain };
+
     quint32 SizeAt(qsizetype pos) {
-        if (FVersion == ive2_2)
-            return DecodeBigEndian(FBody.sliced(pos + 3, 3));
         const QByteArrayView field = FBody.sliced(pos + 4, 4);
         const quint32 plain = DecodeBigEndian(field);
         if (FVersion != ive2_4 || FRule == TRule::Plain)
@@ -81,26 +98,10 @@ public:
         return FRule == TRule::Plain ? plain : synchsafe;
     }
 
-    bool Plain() const { return FRule == TRule::Plain; }
-
-private:
-    enum class TRule { Undecided, Synchsafe, Plain };
     QByteArrayView FBody;
     TID3Version FVersion;
     TRule FRule = TRule::Undecided;
 };
-
-TFrameHeader ReadFrameHeader(qsizetype pos, TID3Version version, QByteArrayView body,
-                             TFrameSizes& sizes) {
-    TFrameHeader header;
-    header.Name = body.sliced(pos, version == ive2_2 ? 3 : 4);
-    if (!IsWellFormedID3FrameName(header.Name))
-        return header;
-    header.Size = sizes.SizeAt(pos);
-    if (version != ive2_2)
-        header.Flags = quint16(DecodeBigEndian(body.sliced(pos + 8, 2)));
-    return header;
-}
 
 bool IsKeptEncoded(quint16 flags, TID3Version version) {
     using namespace ID3FrameFlags;
@@ -178,10 +179,10 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
 
     const qsizetype frameHeaderSize = FrameHeaderSize(version);
     const bool tagUnsynchronised = header.Unsynchronised();
-    TFrameSizes sizes(body, version);
+    TFrameHeaderReader frameHeaders(body, version);
     QByteArray frameResynchronised;
     while (body.size() - pos >= frameHeaderSize) {
-        const TFrameHeader frameHeader = ReadFrameHeader(pos, version, body, sizes);
+        const TFrameHeader frameHeader = frameHeaders.At(pos);
         // Zero bytes are padding; anything else outside A-Z and 0-9 ends the frames too.
         if (!IsWellFormedID3FrameName(frameHeader.Name))
             break;
@@ -209,7 +210,7 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
         }
         visit(frame);
     }
-    notes.PlainFrameSizes = sizes.Plain();
+    notes.PlainFrameSizes = frameHeaders.PlainSizes();
 }
 
 // The identifier as read: the table's own string when it is the same (no allocation, as most
