@@ -9,6 +9,7 @@
 #include "support/LogFile.h"
 #include "tags/Genres.h"
 #include "tags/ID3TagValues.h"
+#include "tags/ID3Types.h"
 
 #include <QFileInfo>
 
@@ -78,9 +79,10 @@ private:
         parts.removeAll(QString());
         // A single name that is the artist already joins to itself.
         const bool joinsToItself = parts.size() == 1 && parts.first() == tag.Artist;
-        if (!tag.Artist.isEmpty() && !joinsToItself) {
-            // The tag splits a lead artist at every "/": a name that holds "/" itself is put
-            // together again only when the exception list knows it.
+        if (!tag.Artist.isEmpty() && !joinsToItself &&
+            ID3SlashSeparatesValues(FValues.ID3v2Version)) {
+            // Up to version 2.3 the tag splits a lead artist at every "/": a name that holds "/"
+            // itself is put together again only when the exception list knows it.
             for (const QString& separator : {QStringLiteral("/"), QStringLiteral("//")}) {
                 const QString joined = parts.join(separator);
                 if (FContext.ReferenceData.IsArtistException(joined)) {
@@ -236,6 +238,16 @@ private:
     bool FCorrected = false;
 };
 
+// Tells where the ID3v2 tag broke the standard and was read as other readers read it: a fix
+// writes it back in the standard's form.
+void LogReadNotes(const TID3v2ReadNotes& notes, const QString& fileName, TKelmLogFile& log) {
+    if (notes.PlainFrameSizes)
+        log.SetLogText(QStringLiteral("ID3v2 frame sizes read as plain numbers // File=") +
+                       fileName);
+    if (notes.ExtendedHeaderIgnored)
+        log.SetLogText(QStringLiteral("ID3v2 extended header flag ignored // File=") + fileName);
+}
+
 // Files come album by album: a value equal to the last record's shares its text, so that a
 // large library holds an album's artist, title, year and genre once rather than once a file.
 void ShareWithLast(TMP3TagData& tag, const TMP3FileDataList& records) {
@@ -276,6 +288,7 @@ TMP3FileData* AddMP3FileToMP3FileDataList(const QString& FileName, bool EnableFi
                     "The ID3v2 tag of %1 cannot be read (%2); a fix leaves the file as it is.")
                     .arg(FileName, values.ID3v2Error));
     }
+    LogReadNotes(values.ID3v2Notes, FileName, context.KelmLogFile1);
 
     TMP3FileData* record =
         EnableFind ? GetMP3FileDataFromFileName(context.MP3FileDataList, FileName) : nullptr;

@@ -23,14 +23,16 @@ bool AllDigits(const QString& text) {
     return true;
 }
 
-// Only a name of the exceptions list keeps its "/": the text before the first "/" becomes the
-// first value and the rest the second (where a further "/" is dropped when the tag is written).
+// Where "/" separates values, only a name of the exceptions list keeps its "/": the text before
+// the first "/" becomes the first value and the rest the second (where a further "/" is dropped
+// when the tag is written). In version 2.4 a name keeps its "/" as one value.
 void WriteArtist(TID3v2Tag& v2, TID3v1Tag& v1, const QString& artist,
                  const TReferenceData& referenceData) {
     SetID3v1Text(v1.Artist, artist);
     QStringList& values = v2.Texts().LeadArtist();
     const qsizetype slash = artist.indexOf(u'/');
-    if (slash >= 0 && referenceData.IsArtistException(artist))
+    if (ID3SlashSeparatesValues(v2.WriteVersion()) && slash >= 0 &&
+        referenceData.IsArtistException(artist))
         SetLeadingValues(values, {artist.left(slash), artist.mid(slash + 1)});
     else
         SetFirstOfList(values, artist);

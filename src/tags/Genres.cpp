@@ -40,8 +40,8 @@ void AppendGenrePiece(QString& result, const QString& piece) {
     result += piece;
 }
 
-// The genre number written between parentheses; nothing when the text is not made of ASCII
-// digits or the number has no name (long digit runs must not overflow).
+// The genre number of a reference; nothing when the text is not made of ASCII digits or the
+// number has no name (long digit runs must not overflow).
 std::optional<int> ReferencedGenreNumber(QStringView digits) {
     if (digits.isEmpty())
         return std::nullopt;
@@ -83,6 +83,8 @@ int GenreNumberFromName(const QString& name) {
 }
 
 QString DecodeGenreReferences(const QString& value) {
+    if (const std::optional<int> number = ReferencedGenreNumber(value))
+        return GenreNameFromNumber(*number);
     QString result;
     qsizetype textStart = 0;
     qsizetype pos = 0;

@@ -23,5 +23,6 @@ int GenreNumberFromName(const QString& name);
 
 // Turns a content type value with leading references such as "(17)", "(RX)" and "(CR)" into
 // genre text: "(17)" gives "Rock", "(17)Classic" gives "Rock Classic", "((Folk)" gives "(Folk)".
-// Text that only repeats the references ("(17)Rock") is not added twice.
+// Text that only repeats the references ("(17)Rock") is not added twice. A number alone, as
+// version 2.4 writes a genre of the list, is a reference too: "17" gives "Rock".
 QString DecodeGenreReferences(const QString& value);

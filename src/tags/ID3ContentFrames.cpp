@@ -52,7 +52,7 @@ QByteArray TID3ContentFrame::BuildContent(TID3Version) const {
     return content;
 }
 
-void TID3ContentFrame::AutoCorrect() {
+void TID3ContentFrame::AutoCorrect(TID3Version) {
     QString corrected = UnknownLanguage;
     if (!IsUnknownLanguage(FLanguage) && FLanguage.size() == 3 &&
         IsISO6392Code(FLanguage.toLower()))

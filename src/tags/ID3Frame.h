@@ -68,8 +68,8 @@ public:
     // kept as bytes write their bytes anyway.
     void KeepReadContent(QByteArrayView content, TID3Version version);
 
-    // The corrections made before writing; most frames have none.
-    virtual void AutoCorrect() {}
+    // The corrections made before writing in the version; most frames have none.
+    virtual void AutoCorrect(TID3Version) {}
     // Frames with the same identifier and the same key are duplicates, of which only the first
     // is written; nothing for frames that may repeat freely.
     virtual std::optional<QString> DuplicateKey() const { return QString(); }

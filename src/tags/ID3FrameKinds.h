@@ -18,29 +18,31 @@ public:
     bool IsEmpty() const override;
     void ParseContent(QByteArrayView content, TID3Version version) override;
     QByteArray BuildContent(TID3Version version) const override;
-    void AutoCorrect() override;
+    void AutoCorrect(TID3Version version) override;
 
 private:
     QString FText;
 };
 
-// A list of values: TPE1 and TOPE join them with "/", TCON ends each with a terminator.
+// A list of values: TPE1 and TOPE join them with "/" up to version 2.3 and separate them by a
+// terminator in 2.4; TCON ends each with a terminator.
 class TID3SimpleListFrame : public TID3Frame {
 public:
     explicit TID3SimpleListFrame(TID3FrameID id) : TID3Frame(id) {}
     const QStringList& Strings() const { return FStrings; }
     // Callers change the list in place.
     QStringList& Strings() { return FStrings; }
-    bool SeparatedByNul() const;
+    bool SeparatedBySlash(TID3Version version) const;
 
     bool IsEmpty() const override;
     void ParseContent(QByteArrayView content, TID3Version version) override;
     QByteArray BuildContent(TID3Version version) const override;
-    void AutoCorrect() override;
+    void AutoCorrect(TID3Version version) override;
 
 private:
+    bool EndsEachValue() const;
     // The values as the content holds them behind the encoding byte.
-    void AppendEncoded(QByteArray& out, TID3Encoding encoding) const;
+    void AppendEncoded(QByteArray& out, TID3Encoding encoding, TID3Version version) const;
     QStringList FStrings;
 };
 
@@ -54,7 +56,7 @@ public:
     bool IsEmpty() const override;
     void ParseContent(QByteArrayView content, TID3Version version) override;
     QByteArray BuildContent(TID3Version version) const override;
-    void AutoCorrect() override;
+    void AutoCorrect(TID3Version version) override;
 
 private:
     bool IsYear() const;
@@ -119,7 +121,7 @@ public:
     bool IsEmpty() const override;
     void ParseContent(QByteArrayView content, TID3Version version) override;
     QByteArray BuildContent(TID3Version version) const override;
-    void AutoCorrect() override;
+    void AutoCorrect(TID3Version version) override;
     std::optional<QString> DuplicateKey() const override;
 
 private:

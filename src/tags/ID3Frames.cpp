@@ -74,9 +74,9 @@ void TID3Frames::RemoveEmptyFrames() {
     RemoveIf([](const TID3Frame& frame) { return frame.IsEmpty(); });
 }
 
-void TID3Frames::AutoCorrectAndRemoveDuplicates() {
+void TID3Frames::AutoCorrectAndRemoveDuplicates(TID3Version version) {
     for (const auto& frame : FItems)
-        frame->AutoCorrect();
+        frame->AutoCorrect(version);
     // A frame duplicates an earlier one with the same identifier and key; keeping the first of
     // each in one pass gives what deleting later duplicates from the end would. Most tags hold
     // each identifier once: only the frames of a repeated one need their keys compared.

@@ -33,9 +33,9 @@ public:
     void RemoveAllByID(TID3FrameID id);
     // Deletes every frame that would be left out as empty when written.
     void RemoveEmptyFrames();
-    // Corrects every frame in list order, then deletes every frame that duplicates an earlier
-    // one, as the tag is written.
-    void AutoCorrectAndRemoveDuplicates();
+    // Corrects every frame in list order for the version written, then deletes every frame that
+    // duplicates an earlier one, as the tag is written.
+    void AutoCorrectAndRemoveDuplicates(TID3Version version);
     void Clear();
 
     auto begin() const { return FItems.begin(); }

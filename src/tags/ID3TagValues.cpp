@@ -144,9 +144,11 @@ private:
 // The ID3v2 values from the tag bytes at the start of the file; throws as reading the tag does.
 void TakeID3v2Values(const QString& fileName, QByteArrayView fileStart, TID3TagValues& values) {
     TValueTaker taker(values);
-    const std::optional<TID3v2Header> header = VisitID3v2TagBytes(
+    const TID3v2TagWalk walk = VisitID3v2TagBytes(
         fileStart, fileName, [&taker](const TID3FrameBytes& frame) { taker.Take(frame); });
-    values.Year = taker.Years().Year(header ? header->Version() : iveLowerThan2_2);
+    values.ID3v2Version = walk.Header ? walk.Header->Version() : iveLowerThan2_2;
+    values.ID3v2Notes = walk.Notes;
+    values.Year = taker.Years().Year(values.ID3v2Version);
 }
 
 void TakeID3v1Values(const TID3v1Tag& tag, TID3TagValues& values) {
@@ -162,6 +164,8 @@ void TakeID3v1Values(const TID3v1Tag& tag, TID3TagValues& values) {
 } // namespace
 
 void TakeID3v2TagValues(const TID3v2Tag& tag, TID3TagValues& values) {
+    values.ID3v2Version = tag.Version();
+    values.ID3v2Notes = tag.ReadNotes();
     values.LeadArtists = ListOf(tag, fiLeadArtist);
     values.OrigArtist = ListOf(tag, fiOrigArtist).value(0);
     values.Title = tag.Texts().Title();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/ID3FileEnds.h"
+#include "tags/ID3v2Header.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ struct TID3TagValues {
     // holds the reader's message. A file without an ID3v2 tag reads as an empty tag.
     bool ID3v2Readable = false;
     QString ID3v2Error;
+    // The ID3v2 tag's version (iveLowerThan2_2 without a tag), and what its reader noted.
+    TID3Version ID3v2Version = iveLowerThan2_2;
+    TID3v2ReadNotes ID3v2Notes;
 
     // From the ID3v2 tag: every lead artist (TPE1), the first original artist (TOPE), title,
     // track and album ("" when missing), the first content type (TCON, genre references not

@@ -110,7 +110,7 @@ QByteArray TID3TextFrame::BuildContent(TID3Version) const {
     return TextContent(ID3Text::ChooseWriteEncoding({FText}), FText);
 }
 
-void TID3TextFrame::AutoCorrect() {
+void TID3TextFrame::AutoCorrect(TID3Version) {
     // A track number is a number, or a number and a count joined by "/".
     if (ID() != fiTrackNum || FText.isEmpty())
         return;
@@ -127,19 +127,25 @@ void TID3TextFrame::AutoCorrect() {
 
 // --- TID3SimpleListFrame
 
-bool TID3SimpleListFrame::SeparatedByNul() const {
+bool TID3SimpleListFrame::SeparatedBySlash(TID3Version version) const {
+    return Kind() == TID3FrameKind::SlashList && ID3SlashSeparatesValues(version);
+}
+
+bool TID3SimpleListFrame::EndsEachValue() const {
     return Kind() == TID3FrameKind::NulList;
 }
 
-void TID3SimpleListFrame::AppendEncoded(QByteArray& out, TID3Encoding encoding) const {
-    if (SeparatedByNul()) {
-        for (const QString& value : FStrings)
-            ID3Text::AppendEncoded(out, value, encoding, Terminator::With);
-    } else if (FStrings.size() == 1) {
-        ID3Text::AppendEncoded(out, FStrings.constFirst(), encoding, Terminator::Without);
-    } else {
+void TID3SimpleListFrame::AppendEncoded(QByteArray& out, TID3Encoding encoding,
+                                        TID3Version version) const {
+    if (SeparatedBySlash(version) && FStrings.size() > 1) {
         ID3Text::AppendEncoded(out, FStrings.join(u'/'), encoding, Terminator::Without);
+        return;
     }
+    // Terminators end every value of TCON, and stand between the values of a 2.4 list.
+    for (qsizetype i = 0; i < FStrings.size(); ++i)
+        ID3Text::AppendEncoded(out, FStrings[i], encoding,
+                               EndsEachValue() || i + 1 < FStrings.size() ? Terminator::With
+                                                                          : Terminator::Without);
 }
 
 bool TID3SimpleListFrame::IsEmpty() const {
@@ -149,21 +155,21 @@ bool TID3SimpleListFrame::IsEmpty() const {
                        [](const QString& value) { return value.isEmpty(); });
 }
 
-void TID3SimpleListFrame::ParseContent(QByteArrayView content, TID3Version) {
+void TID3SimpleListFrame::ParseContent(QByteArrayView content, TID3Version version) {
     FStrings.clear();
     qsizetype pos = 0;
     ReadEncoding(content, pos);
-    if (SeparatedByNul()) {
-        // Every value ends with a terminator. Empty values at the end are the terminators and
-        // padding some taggers leave behind, not values.
+    if (!SeparatedBySlash(version)) {
+        // Terminators end or separate the values. Empty values at the end are the terminators
+        // and padding some taggers leave behind, not values.
         while (pos < content.size())
             FStrings.append(ID3Text::Read(content, pos, FEncoding));
         while (!FStrings.isEmpty() && FStrings.constLast().isEmpty())
             FStrings.removeLast();
         return;
     }
-    // One string cut at every "/". Taggers also separate values by terminators (version 2.4
-    // does so by standard, TagLib in 2.3 too): each of those strings is cut the same way.
+    // One string cut at every "/". Taggers also separate values by terminators (TagLib does in
+    // 2.3): each of those strings is cut the same way.
     while (pos < content.size()) {
         const QString text = ID3Text::Read(content, pos, FEncoding);
         if (!text.isEmpty())
@@ -171,22 +177,34 @@ void TID3SimpleListFrame::ParseContent(QByteArrayView content, TID3Version) {
     }
 }
 
-QByteArray TID3SimpleListFrame::BuildContent(TID3Version) const {
+QByteArray TID3SimpleListFrame::BuildContent(TID3Version version) const {
     const TID3Encoding encoding = ID3Text::ChooseWriteEncoding(FStrings);
     QByteArray content(1, char(encoding));
-    AppendEncoded(content, encoding);
+    AppendEncoded(content, encoding, version);
     return content;
 }
 
-void TID3SimpleListFrame::AutoCorrect() {
+void TID3SimpleListFrame::AutoCorrect(TID3Version version) {
     // A "/" inside a value would read back as two values.
-    if (SeparatedByNul())
+    if (SeparatedBySlash(version)) {
+        for (QString& value : FStrings)
+            if (value.contains(u'/')) {
+                value.remove(u'/');
+                ForgetReadContent();
+            }
         return;
-    for (QString& value : FStrings)
-        if (value.contains(u'/')) {
-            value.remove(u'/');
-            ForgetReadContent();
-        }
+    }
+    if (!EndsEachValue())
+        return;
+    // A genre given twice is written once: replacing a genre number by its name leaves the
+    // name beside the refinement that repeated it.
+    for (qsizetype i = FStrings.size() - 1; i > 0; --i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (FStrings[j].compare(FStrings[i], Qt::CaseInsensitive) == 0) {
+                FStrings.removeAt(i);
+                ForgetReadContent();
+                break;
+            }
 }
 
 // --- TID3NumberFrame
@@ -219,7 +237,7 @@ QByteArray TID3NumberFrame::BuildContent(TID3Version) const {
     return TextContent(ienISO_8859_1, Text());
 }
 
-void TID3NumberFrame::AutoCorrect() {
+void TID3NumberFrame::AutoCorrect(TID3Version) {
     if (IsYear() && FNumber > 9999) {
         FNumber = 0;
         ForgetReadContent();

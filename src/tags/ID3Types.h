@@ -11,6 +11,12 @@ TID3Version ID3VersionFromMajorByte(quint8 major);
 // The major version byte written for a version that can be written (2.2, 2.3, 2.4).
 quint8 ID3MajorByteOf(TID3Version version);
 
+// Whether "/" separates the values of TPE1 and TOPE in the version: it does up to 2.3; 2.4
+// separates the values of every text frame by a terminator, and a "/" there is part of a value.
+inline bool ID3SlashSeparatesValues(TID3Version version) {
+    return version < ive2_4;
+}
+
 // Text encodings; the values are the encoding bytes of the standard.
 enum TID3Encoding : quint8 { ienISO_8859_1 = 0, ienUTF_16 = 1, ienUTF_16BE = 2, ienUTF_8 = 3 };
 

@@ -136,7 +136,7 @@ std::optional<TID3v2ExtendedHeader> Parse23(QByteArrayView body, qsizetype& size
         return std::nullopt;
     }
     // The size counts the bytes behind itself: 6, or 10 with a CRC.
-    const quint64 total = 4ull + DecodeBigEndian(body.first(4));
+    const quint64 total = *ID3v2ExtendedHeaderSize(body, ive2_3);
     sizeRead = qsizetype(qMin<quint64>(total, quint64(body.size())));
     if (total < 10 || total > quint64(body.size()))
         return std::nullopt;
@@ -150,12 +150,11 @@ std::optional<TID3v2ExtendedHeader> Parse24(QByteArrayView body, qsizetype& size
         sizeRead = body.size();
         return std::nullopt;
     }
-    // The size counts the whole extended header.
-    const quint32 total = DecodeSynchsafe(body.first(4));
+    const quint64 total = *ID3v2ExtendedHeaderSize(body, ive2_4);
     sizeRead = qsizetype(qMin<quint64>(total, quint64(body.size())));
     if (total < 6 || total > quint64(body.size()))
         return std::nullopt;
-    const QByteArrayView ext = body.first(total);
+    const QByteArrayView ext = body.first(qsizetype(total));
     const int flagBytes = quint8(ext[4]);
     if (flagBytes < 1 || 5 + flagBytes > ext.size())
         return std::nullopt;
@@ -189,6 +188,14 @@ quint32 ID3Crc32(QByteArrayView bytes, quint32 previous) {
     for (const char b : bytes)
         c = CrcTable[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
+}
+
+std::optional<quint64> ID3v2ExtendedHeaderSize(QByteArrayView body, TID3Version version) {
+    if (body.size() < 4)
+        return std::nullopt;
+    // Version 2.4 counts the whole extended header, 2.3 the bytes behind the size.
+    return version == ive2_4 ? quint64(DecodeSynchsafe(body.first(4)))
+                             : 4ull + DecodeBigEndian(body.first(4));
 }
 
 std::optional<TID3v2ExtendedHeader>

@@ -51,6 +51,15 @@ QByteArray ApplyUnsynchronisation(QByteArrayView bytes);
 // over the bytes that follow.
 quint32 ID3Crc32(QByteArrayView bytes, quint32 previous = 0);
 
+// What a reader made of a tag that breaks the standard the way some writers do, reading it as
+// other readers do.
+struct TID3v2ReadNotes {
+    // Version 2.4 frame sizes written as plain 32-bit numbers, not as synchsafe ones.
+    bool PlainFrameSizes = false;
+    // The extended header flag set where the frames begin at once.
+    bool ExtendedHeaderIgnored = false;
+};
+
 // The values of an extended header (version 2.3 or 2.4). Its padding size and CRC describe the
 // rest of the tag, so they are computed afresh whenever the tag is written.
 struct TID3v2ExtendedHeader {
@@ -58,6 +67,11 @@ struct TID3v2ExtendedHeader {
     bool TagIsUpdate = false;           // version 2.4
     std::optional<quint8> Restrictions; // version 2.4
 };
+
+// The size the extended header at the start of the tag's bytes gives itself, counting the whole
+// extended header (version 2.3 counts only the bytes behind the size field: 4 are added);
+// nothing when the bytes are too few to hold the size.
+std::optional<quint64> ID3v2ExtendedHeaderSize(QByteArrayView body, TID3Version version);
 
 // Parses the extended header at the start of the tag's bytes; sizeRead is set to the bytes it
 // takes (at most the bytes given). Nothing when its layout cannot be made out.

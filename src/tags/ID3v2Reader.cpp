@@ -28,19 +28,80 @@ struct TFrameHeader {
     quint16 Flags = 0;
 };
 
-TFrameHeader ReadFrameHeader(QByteArrayView bytes, TID3Version version) {
-    TFrameHeader header;
-    if (version == ive2_2) {
-        header.Name = bytes.first(3);
-        header.Size = DecodeBigEndian(bytes.sliced(3, 3));
+qsizetype FrameHeaderSize(TID3Version version) {
+    return version == ive2_2 ? 6 : 10;
+}
+
+bool BeginsWithFrameHeader(QByteArrayView bytes, TID3Version version) {
+    return bytes.size() >= FrameHeaderSize(version) &&
+           IsWellFormedID3FrameName(bytes.first(version == ive2_2 ? 3 : 4));
+}
+
+// Whether the frames of a tag may go on at the offset of its bytes: a frame header begins
+// there, or nothing but padding is left.
+bool FramesMayGoOnAt(QByteArrayView body, quint64 offset, TID3Version version) {
+    if (offset > quint64(body.size()))
+        return false;
+    const QByteArrayView rest = body.sliced(qsizetype(offset));
+    return BeginsWithFrameHeader(rest, version) ||
+           std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
+}
+
+// Some writers set the extended header flag without writing one: where its size would run
+// beyond the tag, or a frame begins instead, the frames begin right behind the tag header.
+bool ExtendedHeaderMissing(QByteArrayView body, TID3Version version) {
+    const std::optional<quint64> size = ID3v2ExtendedHeaderSize(body, version);
+    return BeginsWithFrameHeader(body, version) || (size && *size > quint64(body.size()));
+}
+
+// Reads the frame headers of a tag's bytes. Version 2.4 writes frame sizes synchsafe, and some
+// players wrote plain 32-bit numbers instead. One rule holds for the whole tag, decided at its
+// first frame whose size reads differently both ways: plain when only the plain size ends that
+// frame where the frames may go on.
+class TFrameHeaderReader {
+public:
+    TFrameHeaderReader(QByteArrayView body, TID3Version version) : FBody(body), FVersion(version) {}
+
+    // The header of the frame at pos; its size is read only behind a well-formed identifier.
+    TFrameHeader At(qsizetype pos) {
+        TFrameHeader header;
+        header.Name = FBody.sliced(pos, FVersion == ive2_2 ? 3 : 4);
+        if (!IsWellFormedID3FrameName(header.Name))
+            return header;
+        if (FVersion == ive2_2) {
+            header.Size = DecodeBigEndian(FBody.sliced(pos + 3, 3));
+            return header;
+        }
+        header.Size = SizeAt(pos);
+        header.Flags = quint16(DecodeBigEndian(FBody.sliced(pos + 8, 2)));
         return header;
     }
-    header.Name = bytes.first(4);
-    header.Size = version == ive2_4 ? DecodeSynchsafe(bytes.sliced(4, 4))
-                                    : DecodeBigEndian(bytes.sliced(4, 4));
-    header.Flags = quint16(DecodeBigEndian(bytes.sliced(8, 2)));
-    return header;
-}
+
+    bool PlainSizes() const { return FRule == TRule::Plain; }
+
+private:
+    enum class TRule { Undecided, Synchsafe, Plain };
+
+    quint32 SizeAt(qsizetype pos) {
+        const QByteArrayView field = FBody.sliced(pos + 4, 4);
+        const quint32 plain = DecodeBigEndian(field);
+        if (FVersion != ive2_4 || FRule == TRule::Plain)
+            return plain;
+        const quint32 synchsafe = DecodeSynchsafe(field);
+        if (FRule == TRule::Undecided && synchsafe != plain) {
+            const quint64 content = quint64(pos) + FrameHeaderSize(FVersion);
+            FRule = !FramesMayGoOnAt(FBody, content + synchsafe, FVersion) &&
+                            FramesMayGoOnAt(FBody, content + plain, FVersion)
+                        ? TRule::Plain
+                        : TRule::Synchsafe;
+        }
+        return FRule == TRule::Plain ? plain : synchsafe;
+    }
+
+    QByteArrayView FBody;
+    TID3Version FVersion;
+    TRule FRule = TRule::Undecided;
+};
 
 bool IsKeptEncoded(quint16 flags, TID3Version version) {
     using namespace ID3FrameFlags;
@@ -89,7 +150,7 @@ TID3FrameBytes DescribeFrame(const TFrameHeader& header, TID3FrameID id, QByteAr
 
 // Walks the extended header and the frames of the bytes behind the tag header.
 void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
-                std::optional<TID3v2ExtendedHeader>& extendedHeader,
+                std::optional<TID3v2ExtendedHeader>& extendedHeader, TID3v2ReadNotes& notes,
                 const TID3FrameVisitor& visit) {
     const TID3Version version = header.Version();
     if (!ReadsFrames(version))
@@ -107,17 +168,22 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
 
     qsizetype pos = 0;
     if (header.HasExtendedHeader()) {
-        qsizetype size = 0;
-        extendedHeader = ParseID3v2ExtendedHeader(body, version, size);
-        pos = size;
+        if (ExtendedHeaderMissing(body, version)) {
+            notes.ExtendedHeaderIgnored = true;
+        } else {
+            qsizetype size = 0;
+            extendedHeader = ParseID3v2ExtendedHeader(body, version, size);
+            pos = size;
+        }
     }
 
-    const qsizetype frameHeaderSize = version == ive2_2 ? 6 : 10;
+    const qsizetype frameHeaderSize = FrameHeaderSize(version);
     const bool tagUnsynchronised = header.Unsynchronised();
+    TFrameHeaderReader frameHeaders(body, version);
     QByteArray frameResynchronised;
     const qsizetype framesStart = pos;
     while (body.size() - pos >= frameHeaderSize) {
-        const TFrameHeader frameHeader = ReadFrameHeader(body.sliced(pos), version);
+        const TFrameHeader frameHeader = frameHeaders.At(pos);
         // Zero bytes are padding; anything else outside A-Z and 0-9 ends the frames too.
         if (!IsWellFormedID3FrameName(frameHeader.Name))
             break;
@@ -145,6 +211,7 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
         }
         visit(frame);
     }
+    notes.PlainFrameSizes = frameHeaders.PlainSizes();
     // A tag whose bytes hold something but not one frame cannot be read: taken as empty, its
     // values would be made up from the file name and written over it.
     if (pos == framesStart &&
@@ -188,20 +255,22 @@ std::optional<TID3v2Header> CheckedHeader(QByteArrayView fileStart, const QStrin
 
 void ReadID3v2Frames(const TID3v2Header& header, QByteArrayView tagBytes, TID3v2TagData& data,
                      std::optional<TID3FrameID> only) {
-    WalkFrames(header, tagBytes, data.ExtendedHeader, [&](const TID3FrameBytes& frame) {
+    WalkFrames(header, tagBytes, data.ExtendedHeader, data.Notes, [&](const TID3FrameBytes& frame) {
         if (!only || frame.ID == *only)
             data.Frames.Add(BuildFrame(frame));
     });
 }
 
-std::optional<TID3v2Header> VisitID3v2TagBytes(QByteArrayView fileStart, const QString& path,
-                                               const TID3FrameVisitor& visit) {
-    const std::optional<TID3v2Header> header = CheckedHeader(fileStart, path);
-    if (header) {
+TID3v2TagWalk VisitID3v2TagBytes(QByteArrayView fileStart, const QString& path,
+                                 const TID3FrameVisitor& visit) {
+    TID3v2TagWalk walk;
+    walk.Header = CheckedHeader(fileStart, path);
+    if (walk.Header) {
         std::optional<TID3v2ExtendedHeader> extendedHeader;
-        WalkFrames(*header, fileStart.sliced(ID3v2HeaderSize, header->Size), extendedHeader, visit);
+        WalkFrames(*walk.Header, fileStart.sliced(ID3v2HeaderSize, walk.Header->Size),
+                   extendedHeader, walk.Notes, visit);
     }
-    return header;
+    return walk;
 }
 
 TID3v2TagData ReadID3v2TagBytes(QByteArrayView fileStart, const QString& path,

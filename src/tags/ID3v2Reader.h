@@ -12,6 +12,7 @@ struct TID3v2TagData {
     std::optional<TID3v2Header> Header; // nothing when the file has no tag
     std::optional<TID3v2ExtendedHeader> ExtendedHeader;
     TID3Frames Frames;
+    TID3v2ReadNotes Notes;
 
     bool HasTag() const { return Header.has_value(); }
     TID3Version Version() const { return Header ? Header->Version() : iveLowerThan2_2; }
@@ -49,11 +50,16 @@ TID3v2TagData ReadID3v2TagFile(const QString& path);
 TID3v2TagData ReadID3v2TagBytes(QByteArrayView fileStart, const QString& path = QString(),
                                 std::optional<TID3FrameID> only = {});
 
+// What walking a tag's frames gives besides the frames.
+struct TID3v2TagWalk {
+    std::optional<TID3v2Header> Header; // nothing when there is no tag
+    TID3v2ReadNotes Notes;
+};
+
 // Walks the frames of the tag at the start of fileStart in tag order, as ReadID3v2TagBytes reads
-// them, failing where it fails (before any frame is visited); gives the tag's header, nothing
-// when there is no tag.
-std::optional<TID3v2Header> VisitID3v2TagBytes(QByteArrayView fileStart, const QString& path,
-                                               const TID3FrameVisitor& visit);
+// them, failing where it fails (before any frame is visited).
+TID3v2TagWalk VisitID3v2TagBytes(QByteArrayView fileStart, const QString& path,
+                                 const TID3FrameVisitor& visit);
 
 // Reads the extended header and the frames from the bytes that follow the 10-byte header
 // (exactly header.Size bytes, as they stand in the file); only as above.

@@ -116,8 +116,8 @@ TID3Version TID3v2Tag::WriteVersion() const {
 bool TID3v2Tag::Commit(TID3v1Tag* id3v1, std::optional<TID3FileEnds>* after) {
     if (!FActive)
         FailNotActive();
-    PrepareID3v2FramesForWriting(FData.Frames, WriteVersion());
     const TID3v2WriteLayout layout = WriteLayout();
+    PrepareID3v2FramesForWriting(FData.Frames, layout.Version);
     const TID3v2TagImage image(FData.Frames, layout);
     const QByteArray id3v1Bytes = id3v1 ? id3v1->TagBytes() : QByteArray();
     const bool id3v1Written = WriteID3v2TagToFile(FFileName, image, FObserver, id3v1Bytes, after);

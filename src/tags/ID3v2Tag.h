@@ -100,6 +100,8 @@ public:
         return FData.ExtendedHeader;
     }
     TID3Version Version() const { return FData.Version(); }
+    // Where the tag as read broke the standard the way some writers do.
+    const TID3v2ReadNotes& ReadNotes() const { return FData.Notes; }
     // The version read when it is 2.2, 2.3 or 2.4, otherwise 2.4.
     TID3Version WriteVersion() const;
     // How Commit lays the tag out: the write version, with the flags and extended header read.

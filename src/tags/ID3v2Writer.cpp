@@ -230,11 +230,12 @@ TID3v2WriteLayout ID3v2WriteLayoutFor(const TID3v2TagData& data) {
 void PrepareID3v2FramesForWriting(TID3Frames& frames, TID3Version version) {
     CarryDatesIntoVersion(frames, version);
     frames.RemoveEmptyFrames();
-    frames.AutoCorrectAndRemoveDuplicates();
+    frames.AutoCorrectAndRemoveDuplicates(version);
 }
 
 QByteArray BuildID3v2TagArea(TID3v2TagData& data, qint64 oldAreaSize) {
-    PrepareID3v2FramesForWriting(data.Frames, ID3v2WriteVersionFor(data.Version()));
-    const TID3v2TagImage image(data.Frames, ID3v2WriteLayoutFor(data));
+    const TID3v2WriteLayout layout = ID3v2WriteLayoutFor(data);
+    PrepareID3v2FramesForWriting(data.Frames, layout.Version);
+    const TID3v2TagImage image(data.Frames, layout);
     return image.Area(ID3v2Padding(image.Size(), oldAreaSize));
 }

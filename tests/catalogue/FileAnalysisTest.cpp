@@ -147,10 +147,17 @@ const AnalysisCase ArtistCases[] = {
      Song().Text("TPE1", "AC/DC"),
      "01 - Song.mp3",
      {.Artist = "AC/DC"}},
-    {"2.4 AC and DC as two values",
+    // Version 2.4 separates values by terminators only: a "/" is part of a name, and two
+    // values are two artists whatever the exception list says.
+    {"2.4 AC and DC as two values are two artists",
      Song(4).Text("TPE1", {"AC", "DC"}),
      "01 - Song.mp3",
-     {.Artist = "AC/DC"}},
+     {.Artist = "AC"}},
+    {"2.4 slash inside one value",
+     Song(4).Text("TPE1", "Foo/Bar Band"),
+     "01 - Song.mp3",
+     {.Artist = "Foo/Bar Band"}},
+    {"2.4 AC/DC as one value", Song(4).Text("TPE1", "AC/DC"), "01 - Song.mp3", {.Artist = "AC/DC"}},
     {"2.2 AC/DC", Song(2).Text("TPE1", "AC/DC"), "01 - Song.mp3", {.Artist = "AC/DC"}},
     {"exception ignores case, keeps the tag's",
      Song().Text("TPE1", "ac/dc"),
@@ -357,6 +364,17 @@ const AnalysisCase GenreCases[] = {
      "01 - Song.mp3",
      {.Genre = "Rock Classic"}},
     {"text", Song().Text("TCON", "Jazz"), "01 - Song.mp3", {.Genre = "Jazz"}},
+    // A genre of the list given by its number alone, as version 2.4 prescribes.
+    {"2.4 number alone", Song(4).Text("TCON", "35"), "01 - Song.mp3", {.Genre = "House"}},
+    {"2.4 number and its name",
+     Song(4).Text("TCON", {"35", "House"}),
+     "01 - Song.mp3",
+     {.Genre = "House"}},
+    {"2.3 number alone", Song().Text("TCON", "35"), "01 - Song.mp3", {.Genre = "House"}},
+    {"2.3 reference and its name",
+     Song().Text("TCON", "(35)House"),
+     "01 - Song.mp3",
+     {.Genre = "House"}},
     {"ID3v1 genre flags", Song().ID3v1({.Genre = 8}), "01 - Song.mp3", {.Genre = "Jazz"}, true},
     {"ID3v1 without genre", Song().ID3v1({.Genre = 255}), "01 - Song.mp3", {.Genre = ""}},
     {"learned genre differs: flagged, kept",
@@ -630,6 +648,63 @@ TEST(FileAnalysis, UnreadableFileIsAnalysedByItsName) {
     EXPECT_TRUE(record->MP3Mismatch);
     ASSERT_EQ(a.LogLines().size(), 1);
     EXPECT_TRUE(a.LogLines()[0].startsWith("Unreadable ID3v2 tag // File=" + path + " // "));
+}
+
+// Tags that break the standard as some writers do are read as other readers read them, and the
+// log names each such file once.
+TEST(FileAnalysis, TagsOfOtherWritersAreReadAndNamedInTheLog) {
+    const QByteArray cover = Mp3Bytes::PictureBytes(36060);
+    const auto tagged = [&](Mp3Fixture file) {
+        return std::move(file.Text("TIT2", "Song")
+                             .Text("TPE1", "Artist")
+                             .Text("TALB", "Album")
+                             .Text("TRCK", "1")
+                             .Text("TCON", "35"));
+    };
+    const QString plainSizes = QStringLiteral("ID3v2 frame sizes read as plain numbers // File=");
+    const QString extendedHeader = QStringLiteral("ID3v2 extended header flag ignored // File=");
+    const struct {
+        const char* Name;
+        Mp3Fixture File;
+        QStringList Log; // each line followed by the path
+        QString CoverArt;
+    } cases[] = {
+        {"plain frame sizes",
+         tagged(std::move(Mp3Fixture(4).PlainFrameSizes().Picture(3, "image/jpeg", cover))),
+         {plainSizes},
+         "Yes (image/jpeg)"},
+        {"extended header flag without one",
+         tagged(std::move(Mp3Fixture(4).Flags(0x40))),
+         {extendedHeader},
+         "No"},
+        {"both",
+         tagged(
+             std::move(Mp3Fixture(4).Flags(0x40).PlainFrameSizes().Picture(3, "image/png", cover))),
+         {plainSizes, extendedHeader},
+         "Yes (image/png)"},
+        {"2.3 extended header flag without one",
+         tagged(std::move(Mp3Fixture(3).Flags(0x40))),
+         {extendedHeader},
+         "No"},
+    };
+    for (const auto& c : cases) {
+        Analyser a;
+        const QString path = a.Write("01 - Song.mp3", c.File);
+        TMP3FileData* record = a.Analyse(path);
+        ASSERT_NE(record, nullptr) << c.Name;
+        const TMP3TagData& t = record->MP3TagData;
+        EXPECT_EQ(t.Artist, "Artist") << c.Name;
+        EXPECT_EQ(t.Title, "Song") << c.Name;
+        EXPECT_EQ(t.AlbumTitle, "Album") << c.Name;
+        EXPECT_EQ(t.TrackNumber, "1") << c.Name;
+        EXPECT_EQ(t.Genre, "House") << c.Name;
+        EXPECT_EQ(t.CoverArt, c.CoverArt) << c.Name;
+        EXPECT_FALSE(record->MP3Mismatch) << c.Name;
+        QStringList expected;
+        for (const QString& line : c.Log)
+            expected.append(line + path);
+        EXPECT_EQ(a.LogLines(), expected) << c.Name;
+    }
 }
 
 TEST(FileAnalysis, PictureFileOrderAndReadOnlyNote) {

@@ -1,4 +1,5 @@
 // Fix through the main window on real files, read back with TagLib.
+#include "FixValues.h"
 #include "MainWindowFixture.h"
 
 #include "fixing/FileTimes.h"
@@ -37,18 +38,6 @@ Mp3Fixture Tagged(const TTagValues& v = {}) {
 Mp3Fixture Titled(const QString& title) {
     return Tagged({3, title});
 }
-
-// One fix of one file named a.mp3: the file, what the person changed in its row, the options,
-// and what TagLib must read afterwards.
-struct FixCase {
-    const char* name;
-    Mp3Fixture file;
-    std::function<void(MainWindowFixture&)> prepare;
-    std::function<void(const TTagLibView&, const QByteArray& bytes)> check;
-    friend void PrintTo(const FixCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class FixValues : public MainWindowFixture, public testing::WithParamInterface<FixCase> {};
 
 TEST_P(FixValues, WritesTheRowIntoTheTags) {
     const FixCase& c = GetParam();
@@ -284,7 +273,7 @@ class FixTest : public MainWindowFixture {};
 
 TEST_F(FixTest, ArtistExceptionKeepsItsSlashBetweenValues) {
     LoadReferenceData({}, {"AC/DC"});
-    Write("a.mp3", Mp3Fixture(4).Text("TPE1", {"X", "Y", "Extra"}).Text("TIT2", "T"));
+    Write("a.mp3", Mp3Fixture(3).Text("TPE1", {"X", "Y", "Extra"}).Text("TIT2", "T"));
     Write("b.mp3", Mp3Fixture(3).Text("TPE1", "Foo").Text("TIT2", "U"));
     Write("c.mp3", Mp3Fixture(3).Text("TPE1", {"AC", "DC"}).Text("TIT2", "V"));
     Load();

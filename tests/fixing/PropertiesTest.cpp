@@ -148,7 +148,7 @@ const ConfirmCase ConfirmCases[] = {
          EXPECT_EQ(v.V1Comment, "note");
      }},
     {"ExceptionSplitAtItsSlash",
-     [] { return Sample(4); },
+     [] { return Sample(3); },
      {"AC/DC"},
      [](TPropertiesValues& d) { d.Artist = "AC/DC"; },
      [](const TTagLibView& v) {
@@ -157,18 +157,32 @@ const ConfirmCase ConfirmCases[] = {
          EXPECT_EQ(v.V1Artist, "AC/DC");
      }},
     {"ExceptionSplitAtItsFirstSlashOnly",
-     [] { return Sample(4); },
+     [] { return Sample(3); },
      {"A/B/C"},
      [](TPropertiesValues& d) { d.Artist = "A/B/C"; },
      [](const TTagLibView& v) { EXPECT_EQ(v.Texts.value("TPE1"), QStringList({"A/BC"})); }},
     {"SlashOutsideTheListDropped",
-     [] { return Sample(4); },
+     [] { return Sample(3); },
      {"AC/DC"},
      [](TPropertiesValues& d) { d.Artist = "Me/You"; },
      [](const TTagLibView& v) {
          EXPECT_EQ(v.Texts.value("TPE1"), QStringList({"MeYou"}));
          EXPECT_EQ(v.V1Artist, "Me/You");
      }},
+    // Version 2.4 separates values by terminators: every name keeps its "/" in one value.
+    {"Version24KeepsTheSlashInOneValue",
+     [] { return Sample(4); },
+     {"A/B/C"},
+     [](TPropertiesValues& d) { d.Artist = "A/B/C"; },
+     [](const TTagLibView& v) {
+         EXPECT_EQ(v.Texts.value("TPE1"), QStringList({"A/B/C"}));
+         EXPECT_EQ(v.V1Artist, "A/B/C");
+     }},
+    {"Version24KeepsASlashOutsideTheList",
+     [] { return Sample(4); },
+     {},
+     [](TPropertiesValues& d) { d.Artist = "Foo/Bar Band"; },
+     [](const TTagLibView& v) { EXPECT_EQ(v.Texts.value("TPE1"), QStringList({"Foo/Bar Band"})); }},
     {"EmptyYearKeepsTYER",
      [] { return Sample(3); },
      {},

@@ -166,6 +166,22 @@ def seeds_id3v2():
         frame22("PIC", b"\x00JPG\x03Cover\x00" + JPEG),
         frame22("TLE", latin1("1234")),
     ]) + audio()
+    # A player's 2.4 tag: frame sizes as plain numbers, a cover larger than 127 bytes first.
+    s["v24-plain-frame-sizes"] = tag(4, [
+        frame23("APIC", b"\x00image/jpeg\x00\x03\x00" + JPEG),
+        frame23("TIT2", latin1("Plain sizes")),
+        frame23("TPE1", latin1("Foo/Bar Band")),
+        frame23("TCON", latin1("35")),
+    ]) + audio()
+    s["v24-extended-header-flag-only"] = tag(4, [
+        frame24("TIT2", latin1("No extended header")),
+        frame24("TPE1", latin1("Artist One\x00Artist Two")),
+        frame24("TCON", latin1("35\x00House")),
+    ], flags=0x40) + audio()
+    s["v23-extended-header-flag-only"] = tag(3, [
+        frame23("TIT2", latin1("No extended header")),
+        frame23("TCON", latin1("(35)House")),
+    ], flags=0x40) + audio()
     s["only-padding"] = tag(3, [], padding=512) + audio()
     s["size-beyond-file"] = header(3, 0, 100000) + frame23("TIT2", latin1("Short")) + bytes(20)
     s["frame-beyond-tag"] = header(4, 0, 30) + b"TIT2" + synchsafe(1000) + b"\x00\x00" + bytes(20)

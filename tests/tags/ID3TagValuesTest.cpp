@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -50,6 +51,9 @@ void ExpectSameID3v2Values(const QByteArray& file, const std::string& name) {
     EXPECT_TRUE(walked.IsFile);
     EXPECT_EQ(walked.ID3v2Readable, whole.ID3v2Readable);
     EXPECT_EQ(walked.ID3v2Error, whole.ID3v2Error);
+    EXPECT_EQ(walked.ID3v2Version, whole.ID3v2Version);
+    EXPECT_EQ(walked.ID3v2Notes.PlainFrameSizes, whole.ID3v2Notes.PlainFrameSizes);
+    EXPECT_EQ(walked.ID3v2Notes.ExtendedHeaderIgnored, whole.ID3v2Notes.ExtendedHeaderIgnored);
     EXPECT_EQ(walked.LeadArtists, whole.LeadArtists);
     EXPECT_EQ(walked.OrigArtist, whole.OrigArtist);
     EXPECT_EQ(walked.Title, whole.Title);
@@ -157,6 +161,14 @@ const QList<HandCase>& HandCases() {
          Tag(3, Frame23("TIT2", Latin1("\xFF\0T")) + Frame23("TPE1", Latin1("A")), 0x80), ""},
         {"2.3 extended header",
          Tag(3, QByteArray("\0\0\0\x06\0\0\0\0\0\0", 10) + Frame23("TIT2", Latin1("T")), 0x40), ""},
+        {"2.4 plain frame sizes, a large picture first",
+         Tag(4, Frame23("APIC", Cover + PictureBytes(300)) + Frame23("TIT2", Latin1("T")) +
+                    Frame23("TPE1", Latin1("A/B"))),
+         ""},
+        {"2.4 extended header flag without one",
+         Tag(4, Frame24("TIT2", Latin1("T")) + Frame24("TCON", Latin1("35")), 0x40), ""},
+        {"2.3 extended header flag without one",
+         Tag(3, Frame23("TIT2", Latin1("T")) + Frame23("TPE1", Latin1("A/B")), 0x40), ""},
         {"tag declared beyond the file", Tag(3, Frame23("TIT2", Latin1("T"))).first(16),
          "x"}, // the file error names the file: only compared
         {"unsynchronised tag declared beyond the file",
@@ -197,6 +209,32 @@ TEST(ID3TagValuesTest, RepeatedFramesKeepTheWholeReadersChoice) {
     const TID3TagValues pictures = Walked(HandCases()[15].file);
     EXPECT_EQ(pictures.Comments, QStringList({"one", "two"}));
     EXPECT_EQ(pictures.FrontCoverMIME, QString("image/jpeg"));
+}
+
+QByteArray HandCaseFile(const char* name) {
+    for (const HandCase& c : HandCases())
+        if (std::strcmp(c.name, name) == 0)
+            return c.file;
+    ADD_FAILURE() << "no case " << name;
+    return {};
+}
+
+TEST(ID3TagValuesTest, TagsOfOtherWritersAreReadWithANote) {
+    const TID3TagValues plain =
+        Walked(HandCaseFile("2.4 plain frame sizes, a large picture first"));
+    EXPECT_EQ(plain.Title, "T");
+    EXPECT_EQ(plain.LeadArtists, QStringList({"A/B"}));
+    EXPECT_EQ(plain.FrontCoverMIME, QString("image/png"));
+    EXPECT_EQ(plain.ID3v2Version, ive2_4);
+    EXPECT_TRUE(plain.ID3v2Notes.PlainFrameSizes);
+    EXPECT_FALSE(plain.ID3v2Notes.ExtendedHeaderIgnored);
+    for (const char* name :
+         {"2.4 extended header flag without one", "2.3 extended header flag without one"}) {
+        const TID3TagValues values = Walked(HandCaseFile(name));
+        EXPECT_EQ(values.Title, "T") << name;
+        EXPECT_TRUE(values.ID3v2Notes.ExtendedHeaderIgnored) << name;
+        EXPECT_FALSE(values.ID3v2Notes.PlainFrameSizes) << name;
+    }
 }
 
 // The tag fixtures of other taggers and the fuzzers' seeds, each file with the name it has.

@@ -144,8 +144,8 @@ void CheckSlashListsKeepEmptyPieces(TID3v2Tag& tag) {
     EXPECT_EQ(tag.Texts().OrigArtist(), QStringList());
 }
 
-void CheckV24SeveralValuesSeparatedByNul(TID3v2Tag& tag) {
-    EXPECT_EQ(tag.Texts().LeadArtist(), QStringList({"A", "B", "C"}));
+void CheckV24SeveralValuesSeparatedByNulOnly(TID3v2Tag& tag) {
+    EXPECT_EQ(tag.Texts().LeadArtist(), QStringList({"A", "B/C"}));
 }
 
 void CheckV23SeveralValuesSeparatedByNul(TID3v2Tag& tag) {
@@ -255,8 +255,9 @@ const ReadCase VersionsCases[] = {
     {"slash_lists_keep_empty_pieces",
      Tag(3, Frame23("TPE1", Latin1("A//B")) + Frame23("TOPE", Latin1(""))),
      CheckSlashListsKeepEmptyPieces},
-    {"v24_several_values_separated_by_nul",
-     Tag(4, Frame24("TPE1", Latin1(QByteArray("A\0B/C", 5)))), CheckV24SeveralValuesSeparatedByNul},
+    {"v24_several_values_separated_by_nul_only",
+     Tag(4, Frame24("TPE1", Latin1(QByteArray("A\0B/C", 5)))),
+     CheckV24SeveralValuesSeparatedByNulOnly},
     {"v23_several_values_separated_by_nul",
      Tag(3, Frame23("TPE1", Latin1(QByteArray("A\0B\0\0", 5)))),
      CheckV23SeveralValuesSeparatedByNul},

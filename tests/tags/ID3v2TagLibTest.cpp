@@ -273,8 +273,13 @@ TEST_P(ProgramWritesTest, TagLibReadsTheSameValues) {
     EXPECT_EQ(int(tag->header()->majorVersion()), c.major);
     EXPECT_EQ(tag->header()->unsynchronisation(), c.unsynchronised);
     EXPECT_EQ(TagLibText(tag, "TIT2"), v.title);
-    // "/" separates the artists in one string, as version 2.3 defines it.
-    EXPECT_EQ(TagLibText(tag, "TPE1"), v.artists.join(u'/'));
+    // "/" separates the artists in one string up to version 2.3; 2.4 separates the values by
+    // terminators, which TagLib reads as its fields.
+    if (c.major == 4) {
+        EXPECT_EQ(TagLibValues(tag, "TPE1"), v.artists);
+    } else {
+        EXPECT_EQ(TagLibText(tag, "TPE1"), v.artists.join(u'/'));
+    }
     EXPECT_EQ(TagLibText(tag, "TALB"), v.album);
     EXPECT_EQ(TagLibText(tag, "TRCK"), v.track);
     EXPECT_EQ(TagLibValues(tag, "TCON"), v.genres);
@@ -319,5 +324,218 @@ INSTANTIATE_TEST_SUITE_P(Versions, ProgramWritesTest,
                                          InteropCase{"v24_utf16", 4, true, false},
                                          InteropCase{"v23_unsynchronised", 3, true, true},
                                          InteropCase{"v24_unsynchronised", 4, true, true}));
+
+// --- Tags other writers lay out against the standard, read as TagLib reads them
+
+// What a reader makes of a tag, TagLib and the program alike.
+struct Seen {
+    int frames = 0;
+    QString title;
+    QStringList artists;
+    QString album;
+    QString track;
+    QString genre; // the genre as shown: references decoded, numbers named
+    QString comment;
+    QByteArray cover;
+    bool operator==(const Seen&) const = default;
+    friend void PrintTo(const Seen& s, std::ostream* os) {
+        *os << s.frames << " frames, " << s.title.toStdString() << " / "
+            << s.artists.join(u'|').toStdString() << " / " << s.album.toStdString() << " / "
+            << s.track.toStdString() << " / " << s.genre.toStdString() << " / "
+            << s.comment.toStdString() << " / cover of " << s.cover.size() << " bytes";
+    }
+};
+
+Seen SeenByTagLib(const QString& path) {
+    TagLib::MPEG::File file(QFile::encodeName(path).constData());
+    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(false);
+    Seen seen;
+    if (!tag)
+        return seen;
+    seen.frames = int(tag->frameList().size());
+    seen.title = FromTagLib(tag->title());
+    seen.artists = TagLibValues(tag, "TPE1");
+    seen.album = FromTagLib(tag->album());
+    seen.track = TagLibValues(tag, "TRCK").value(0);
+    seen.genre = FromTagLib(tag->genre());
+    seen.comment = FromTagLib(tag->comment());
+    const TagLib::ID3v2::FrameList& pictures = tag->frameListMap()["APIC"];
+    if (!pictures.isEmpty())
+        if (auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front()))
+            seen.cover = FromBytes(picture->picture());
+    return seen;
+}
+
+Seen SeenHere(const TID3v2Tag& tag) {
+    Seen seen;
+    seen.frames = tag.FrameCount();
+    seen.title = tag.Texts().Title();
+    seen.artists = tag.Frames().FindFirst(fiLeadArtist)
+                       ? tag.Frames().FindFirst(fiLeadArtist)->As<TID3SimpleListFrame>()->Strings()
+                       : QStringList();
+    seen.album = tag.Texts().Album();
+    seen.track = tag.Texts().TrackNum();
+    if (const TID3Frame* genres = tag.Frames().FindFirst(fiContentType))
+        seen.genre = DecodeGenreReferences(genres->As<TID3SimpleListFrame>()->Strings().value(0));
+    if (const TID3Frame* comment = tag.Frames().FindFirst(fiComment))
+        seen.comment = comment->As<TID3ContentFrame>()->Text();
+    if (const TID3Frame* picture = tag.Frames().FindFirst(fiPicture))
+        seen.cover = picture->As<TID3PictureFrame>()->PictureData();
+    return seen;
+}
+
+Seen OpenHere(const QString& path, TID3v2Tag& tag) {
+    tag.SetFileName(path);
+    tag.Open();
+    return SeenHere(tag);
+}
+
+// A player's front cover of 36,074 bytes: its synchsafe and its plain size differ.
+const QByteArray Cover = PictureBytes(36060);
+const QByteArray CoverFrameContent = Latin1(QByteArray("image/jpeg\0\x03\0", 13)) + Cover;
+
+using FrameMaker = QByteArray (*)(const char*, const QByteArray&, quint16);
+
+// Eight text frames of versions 2.3 and 2.4, each made by frame.
+QByteArray TextFrames(FrameMaker frame) {
+    return frame("TIT2", Latin1("Song"), 0) + frame("TPE1", Latin1("Artist"), 0) +
+           frame("TALB", Latin1("Album"), 0) + frame("TRCK", Latin1("3/12"), 0) +
+           frame("TCON", Latin1("35"), 0) + frame("TCOM", Latin1("Composer"), 0) +
+           frame("COMM", Latin1(QByteArray("eng\0Note", 8)), 0) + frame("TPE2", Latin1("Band"), 0);
+}
+
+struct OtherWriterCase {
+    const char* name;
+    QByteArray tag;
+    int frames;
+    bool plainSizes;            // the reader's notes
+    bool extendedHeaderIgnored; // ...
+    bool extendedHeaderKept;    // written back with one
+    friend void PrintTo(const OtherWriterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const QByteArray Ext24 = QByteArray("\0\0\0\x06\x01\0", 6);
+
+const OtherWriterCase OtherWriterCases[] = {
+    {"plain sizes, the cover first",
+     Tag(4, Frame23("APIC", CoverFrameContent) + TextFrames(Frame23), 0, 1024), 9, true, false,
+     false},
+    {"plain sizes, the cover last at the end of the tag",
+     Tag(4, TextFrames(Frame23) + Frame23("APIC", CoverFrameContent)), 9, true, false, false},
+    {"plain sizes, the cover last before padding",
+     Tag(4, TextFrames(Frame23) + Frame23("APIC", CoverFrameContent), 0, 300), 9, true, false,
+     false},
+    {"small frames read the same both ways", Tag(4, TextFrames(Frame23), 0, 64), 8, false, false,
+     false},
+    {"synchsafe sizes, the cover first",
+     Tag(4, Frame24("APIC", CoverFrameContent) + TextFrames(Frame24), 0, 64), 9, false, false,
+     false},
+    {"2.4 extended header flag without one", Tag(4, TextFrames(Frame24), 0x40), 8, false, true,
+     false},
+    {"2.3 extended header flag without one", Tag(3, TextFrames(Frame23), 0x40), 8, false, true,
+     false},
+    {"extended header flag without one, plain sizes",
+     Tag(4, Frame23("APIC", CoverFrameContent) + TextFrames(Frame23), 0x40, 64), 9, true, true,
+     false},
+    {"a real extended header", Tag(4, Ext24 + TextFrames(Frame24), 0x40, 64), 8, false, false,
+     true},
+};
+
+class OtherWritersTest : public testing::TestWithParam<OtherWriterCase> {};
+
+TEST_P(OtherWritersTest, ReadAsTagLibReadsAndWrittenBackInTheStandardsForm) {
+    const OtherWriterCase& c = GetParam();
+    TempDir dir;
+    const QString path = dir.Write("a.mp3", c.tag + Audio(3));
+    const Seen byTagLib = SeenByTagLib(path);
+    EXPECT_EQ(byTagLib.frames, c.frames);
+    EXPECT_EQ(byTagLib.title, "Song");
+
+    TID3v2Tag tag;
+    EXPECT_EQ(OpenHere(path, tag), byTagLib);
+    EXPECT_EQ(tag.ReadNotes().PlainFrameSizes, c.plainSizes);
+    EXPECT_EQ(tag.ReadNotes().ExtendedHeaderIgnored, c.extendedHeaderIgnored);
+    // The tag read from the bytes the browse holds gives the same.
+    TID3v2Tag fromBytes;
+    fromBytes.SetFileName(path);
+    fromBytes.OpenFromFileStart(dir.Read("a.mp3"));
+    EXPECT_EQ(SeenHere(fromBytes), byTagLib);
+
+    tag.Texts().SetAlbum("Changed");
+    tag.Commit();
+    Seen expected = byTagLib;
+    expected.album = "Changed";
+    EXPECT_EQ(SeenByTagLib(path), expected);
+    const QByteArray written = dir.Read("a.mp3");
+    EXPECT_EQ(bool(written[5] & 0x40), c.extendedHeaderKept);
+    // Synchsafe sizes: a reader that knows nothing else finds every frame and the cover whole.
+    const WrittenTag parsed = ParseWritten(written);
+    EXPECT_EQ(parsed.frames.size(), c.frames);
+    if (c.frames == 9) {
+        EXPECT_TRUE(parsed.Data("APIC").endsWith(Cover));
+    }
+    TID3v2Tag again;
+    OpenHere(path, again);
+    EXPECT_FALSE(again.ReadNotes().PlainFrameSizes);
+    EXPECT_FALSE(again.ReadNotes().ExtendedHeaderIgnored);
+    EXPECT_TRUE(written.endsWith(Audio(3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, OtherWritersTest, testing::ValuesIn(OtherWriterCases));
+
+// Genres as the versions and their writers give them: numbers alone, references, a number
+// with its name as a second value.
+struct GenreCase {
+    const char* name;
+    int major;
+    QByteArray content; // of TCON
+    QString genre;
+    friend void PrintTo(const GenreCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const GenreCase GenreCases[] = {
+    {"2.4 number alone", 4, Latin1("35"), "House"},
+    {"2.4 number and its name", 4, Latin1(QByteArray("35\0House", 8)), "House"},
+    {"2.4 reference", 4, Latin1("(35)"), "House"},
+    {"2.3 number alone", 3, Latin1("35"), "House"},
+    {"2.3 reference", 3, Latin1("(35)"), "House"},
+    {"2.3 reference and its name", 3, Latin1("(35)House"), "House"},
+    {"2.3 reference and a refinement", 3, Latin1("(35)Deep"), "House Deep"},
+    {"2.3 name", 3, Latin1("Chillwave"), "Chillwave"},
+};
+
+class GenresAsTagLibTest : public testing::TestWithParam<GenreCase> {};
+
+TEST_P(GenresAsTagLibTest, ShowTheGenreTagLibShows) {
+    const GenreCase& c = GetParam();
+    TempDir dir;
+    const QString path =
+        dir.Write("a.mp3", Tag(c.major, Frame(c.major, "TCON", c.content), 0, 32) + Audio(3));
+    EXPECT_EQ(SeenByTagLib(path).genre, c.genre);
+    TID3v2Tag tag;
+    EXPECT_EQ(OpenHere(path, tag).genre, c.genre);
+}
+
+INSTANTIATE_TEST_SUITE_P(Genres, GenresAsTagLibTest, testing::ValuesIn(GenreCases));
+
+TEST(TagLibReadsTest, Version24ArtistsAreSeparatedByTerminatorsOnly) {
+    TempDir dir;
+    const QString path = dir.Write(
+        "a.mp3", Tag(4, Frame24("TPE1", Latin1(QByteArray("Artist One\0Artist Two", 21))) +
+                            Frame24("TOPE", Latin1("Foo/Bar Band"))) +
+                     Audio(3));
+    TID3v2Tag tag;
+    EXPECT_EQ(OpenHere(path, tag).artists, QStringList({"Artist One", "Artist Two"}));
+    EXPECT_EQ(SeenByTagLib(path).artists, QStringList({"Artist One", "Artist Two"}));
+    EXPECT_EQ(tag.Texts().OrigArtist(), QStringList({"Foo/Bar Band"}));
+
+    // Written back as the values they are, a "/" inside one kept.
+    tag.Texts().LeadArtist().append("AC/DC");
+    tag.Commit();
+    TagLib::MPEG::File file(QFile::encodeName(path).constData());
+    EXPECT_EQ(TagLibValues(file.ID3v2Tag(false), "TPE1"),
+              QStringList({"Artist One", "Artist Two", "AC/DC"}));
+    EXPECT_EQ(TagLibValues(file.ID3v2Tag(false), "TOPE"), QStringList({"Foo/Bar Band"}));
+}
 
 } // namespace

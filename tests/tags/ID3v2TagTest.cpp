@@ -230,6 +230,7 @@ TEST(TextFrameContentTest, EmptinessAndBytesInEveryEncoding) {
         TID3Encoding encoding;
         bool empty;
         QByteArray content;
+        TID3Version version = ive2_4; // written in
     } cases[] = {
         {"empty text", fiTitle, {""}, ienISO_8859_1, true, QByteArray(1, '\0')},
         {"empty text in UTF-8", fiTitle, {""}, ienUTF_8, true, QByteArray(1, '\0')},
@@ -258,19 +259,48 @@ TEST(TextFrameContentTest, EmptinessAndBytesInEveryEncoding) {
          {"", ""},
          ienISO_8859_1,
          true,
-         QByteArray("\0/", 2)},
+         QByteArray("\0/", 2),
+         ive2_3},
         {"values joined by a slash",
          fiLeadArtist,
          {"A", "B"},
          ienISO_8859_1,
          false,
-         QByteArray("\0A/B", 4)},
+         QByteArray("\0A/B", 4),
+         ive2_3},
         {"values joined in UTF-16 behind one mark",
          fiLeadArtist,
          {QStringLiteral("\u0100"), "B"},
          ienISO_8859_1,
          false,
-         QByteArray("\x01\xFF\xFE\x00\x01/\0B\0", 9)},
+         QByteArray("\x01\xFF\xFE\x00\x01/\0B\0", 9),
+         ive2_2},
+        {"two empty values separated by a terminator in 2.4",
+         fiLeadArtist,
+         {"", ""},
+         ienISO_8859_1,
+         false,
+         QByteArray(2, '\0')},
+        {"values separated by a terminator in 2.4, slash kept",
+         fiOrigArtist,
+         {"A/B", "C"},
+         ienISO_8859_1,
+         false,
+         QByteArray("\0A/B\0C", 6)},
+        {"values separated in UTF-16, each behind its mark",
+         fiLeadArtist,
+         {QStringLiteral("\u0100"), "B"},
+         ienISO_8859_1,
+         false,
+         QByteArray("\x01\xFF\xFE\x00\x01\0\0\xFF\xFE"
+                    "B\0",
+                    11)},
+        {"one value in 2.4 stands alone",
+         fiLeadArtist,
+         {"Foo/Bar Band"},
+         ienISO_8859_1,
+         false,
+         QByteArray("\0Foo/Bar Band", 13)},
         {"an empty value ended by a terminator",
          fiContentType,
          {""},
@@ -294,7 +324,7 @@ TEST(TextFrameContentTest, EmptinessAndBytesInEveryEncoding) {
         else
             frame->As<TID3SimpleListFrame>()->Strings() = c.values;
         EXPECT_EQ(frame->IsEmpty(), c.empty) << c.name;
-        EXPECT_EQ(frame->BuildContent(ive2_4), c.content) << c.name;
+        EXPECT_EQ(frame->BuildContent(c.version), c.content) << c.name;
     }
 }
 

@@ -20,6 +20,7 @@ using Mp3Bytes::Frame22;
 using Mp3Bytes::Frame23;
 using Mp3Bytes::Frame24;
 using Mp3Bytes::Latin1;
+using Mp3Bytes::PictureBytes;
 using Mp3Bytes::Tag;
 using Mp3Bytes::Utf16;
 

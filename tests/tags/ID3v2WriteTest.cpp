@@ -559,8 +559,8 @@ TEST(ID3v2WriteTest, MeasuringATagGivesTheSizeOfTheBuiltOne) {
     };
     for (const auto& c : cases) {
         TID3v2TagData data = ReadID3v2TagBytes(c.tag + Audio(1));
-        PrepareID3v2FramesForWriting(data.Frames, ID3v2WriteVersionFor(data.Version()));
         const TID3v2WriteLayout layout = ID3v2WriteLayoutFor(data);
+        PrepareID3v2FramesForWriting(data.Frames, layout.Version);
         if (data.HasTag() && data.Version() != ive2_2)
             data.Frames.Add(CreateID3Frame(fiPicture))
                 ->As<TID3PictureFrame>()

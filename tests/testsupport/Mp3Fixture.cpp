@@ -77,6 +77,16 @@ QByteArray Encoded(int encoding, const QByteArray& bytes) {
     return QByteArray(1, char(encoding)) + bytes;
 }
 
+QByteArray PictureBytes(int size) {
+    QByteArray bytes("\xFF\xD8\xFF\xE0", 4);
+    quint32 state = 0x9E3779B9;
+    while (bytes.size() < size) {
+        state = state * 1664525u + 1013904223u;
+        bytes.append(char(state >> 24));
+    }
+    return bytes.left(size);
+}
+
 QByteArray Audio(int frameCount) {
     constexpr int FrameSize = 417;
     QByteArray audio;
@@ -163,8 +173,11 @@ QByteArray Mp3Fixture::Encode(const QString& text, char encoding, bool terminate
 }
 
 Mp3Fixture& Mp3Fixture::Raw(const char* id, const QByteArray& content) {
-    FFrames +=
-        Mp3Bytes::Frame(FVersion, FVersion == 2 && std::strlen(id) == 4 ? Id22(id) : id, content);
+    if (FPlainFrameSizes)
+        FFrames += Mp3Bytes::Frame23(id, content);
+    else
+        FFrames += Mp3Bytes::Frame(FVersion, FVersion == 2 && std::strlen(id) == 4 ? Id22(id) : id,
+                                   content);
     return *this;
 }
 
@@ -211,13 +224,23 @@ Mp3Fixture& Mp3Fixture::Padding(int bytes) {
     return *this;
 }
 
+Mp3Fixture& Mp3Fixture::Flags(quint8 flags) {
+    FFlags = flags;
+    return *this;
+}
+
+Mp3Fixture& Mp3Fixture::PlainFrameSizes() {
+    FPlainFrameSizes = true;
+    return *this;
+}
+
 Mp3Fixture& Mp3Fixture::AudioFrames(int count) {
     FAudioFrames = count;
     return *this;
 }
 
 QByteArray Mp3Fixture::TagBytes() const {
-    return FVersion == 0 ? QByteArray() : Mp3Bytes::Tag(FVersion, FFrames, 0, FPadding);
+    return FVersion == 0 ? QByteArray() : Mp3Bytes::Tag(FVersion, FFrames, FFlags, FPadding);
 }
 
 QByteArray Mp3Fixture::Bytes() const {

@@ -25,6 +25,10 @@ QByteArray Latin1(const QByteArray& text);
 QByteArray Utf16(const QString& text, bool terminated = false);
 QByteArray Encoded(int encoding, const QByteArray& bytes);
 
+// Picture bytes of the given size: a JPEG start, then varied bytes (zeros among them), so that a
+// picture cut short or shifted shows.
+QByteArray PictureBytes(int size);
+
 // MPEG audio frames (MPEG-1 layer III, 128 kbit/s) with varied bytes, so that a shifted or
 // changed byte shows; a reader of MP3 files accepts them as audio.
 QByteArray Audio(int frameCount = 6);
@@ -65,6 +69,12 @@ public:
     Mp3Fixture& Raw(const char* id, const QByteArray& content);
     Mp3Fixture& ID3v1(const Mp3Bytes::TID3v1Fields& fields);
     Mp3Fixture& Padding(int bytes);
+    // The tag header's flags (0 unless given), as they are: 0x40 here announces an extended
+    // header that is not there, as some writers do.
+    Mp3Fixture& Flags(quint8 flags);
+    // The frames added after this write their sizes as plain 32-bit numbers, as a well-known
+    // player writes version 2.4 tags (the standard's version 2.3 layout).
+    Mp3Fixture& PlainFrameSizes();
     Mp3Fixture& AudioFrames(int count);
 
     int Version() const { return FVersion; }
@@ -79,5 +89,7 @@ private:
     QByteArray FFrames;
     QByteArray FID3v1;
     int FPadding = 0;
+    quint8 FFlags = 0;
+    bool FPlainFrameSizes = false;
     int FAudioFrames = 4;
 };
