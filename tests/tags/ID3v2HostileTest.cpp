@@ -73,8 +73,10 @@ const HostileCase InputsCases[] = {
      Repeat(QByteArray("TIT2\0\0\0\0\0\0", 10), 100)
          .prepend(QByteArray("ID3\x03\0\0\0\0\x07\x68", 10)),
      100, nullptr},
+    // An extended header that cannot be one, and no frame where the header ends: unreadable.
     {"extended_header_beyond_the_tag",
-     Tag(3, QByteArray("\0\0\x10\0\0\0", 6) + Frame23("TIT2", Latin1("a")), 0x40), 0, nullptr},
+     Tag(3, QByteArray("\0\0\x10\0\0\0", 6) + Frame23("TIT2", Latin1("a")), 0x40), -1,
+     "No frame of the ID3v2 tag can be read"},
     {"extended_header_v24_without_flag_bytes",
      Tag(4, QByteArray("\0\0\0\x06\0\0", 6) + Frame24("TIT2", Latin1("a")), 0x40), 1, nullptr},
     {"extended_header_v24_flag_data_beyond_it",

@@ -279,7 +279,7 @@ TEST(TextFrameContentTest, EmptinessAndBytesInEveryEncoding) {
          fiLeadArtist,
          {"", ""},
          ienISO_8859_1,
-         false,
+         true,
          QByteArray(2, '\0')},
         {"values separated by a terminator in 2.4, slash kept",
          fiOrigArtist,
