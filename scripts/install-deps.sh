@@ -12,7 +12,8 @@ packages=(
   # The undo journal's digests.
   libxxhash-dev
   libgtest-dev libgmock-dev googletest libtag1-dev
-  lame python3-mutagen
+  # Other programs' taggers: the tests fix the files they write and read them back with mutagen.
+  lame python3-mutagen eyed3
   iso-codes
   xvfb xauth
   # The network tests serve HTTP and HTTPS with Python and make their certificates with openssl.

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "testsupport/QtPrinters.h"
 #include "testsupport/TestWebServer.h"
 
 #include <QCryptographicHash>

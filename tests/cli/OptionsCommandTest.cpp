@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "settings/KelmRegistryEnhanced.h"
 #include "settings/OptionSet.h"
+#include "testsupport/QtPrinters.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // --dry-run: the plan lists exactly what the real run then does, and writing it changes nothing,
 // neither the music nor the program's own settings, data and log.
 #include "CliRunner.h"
+#include "PlanLines.h"
 #include "TagLibView.h"
-#include "testsupport/CsvLine.h"
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/QtPrinters.h"
 
@@ -17,22 +17,6 @@
 #include <tuple>
 
 namespace {
-
-struct PlanLine {
-    QString File, Change, Field, Old, New;
-};
-
-QList<PlanLine> ParsePlan(const QString& out) {
-    QList<PlanLine> lines;
-    const QStringList text = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(text.value(0), "\"File\",\"Change\",\"Field\",\"Old\",\"New\"");
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const QStringList f = CsvFields(text[i]);
-        EXPECT_EQ(f.size(), 5) << text[i].toStdString();
-        lines.append({f.value(0), f.value(1), f.value(2), f.value(3), f.value(4)});
-    }
-    return lines;
-}
 
 // A file's tag fields as TagLib reads them, named as the plan names them.
 using Fields = QMap<QString, QString>;

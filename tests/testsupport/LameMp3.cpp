@@ -50,12 +50,11 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-QString Write(const QString& path, double amplitude, const QString& title, int seconds) {
+QString Encode(const QString& path, const QStringList& tagOptions, double amplitude, int seconds) {
     QProcess lame;
-    lame.start(QStringLiteral("lame"),
-               {QStringLiteral("--silent"), QStringLiteral("-b"), QStringLiteral("128"),
-                QStringLiteral("--add-id3v2"), QStringLiteral("--tt"), title,
-                QStringLiteral("--ta"), QStringLiteral("Tester"), QStringLiteral("-"), path});
+    lame.start(QStringLiteral("lame"), QStringList{QStringLiteral("--silent"), QStringLiteral("-b"),
+                                                   QStringLiteral("128")} +
+                                           tagOptions + QStringList{QStringLiteral("-"), path});
     if (!lame.waitForStarted())
         throw std::runtime_error("lame cannot be started");
     lame.write(Wave(amplitude, seconds));
@@ -63,6 +62,13 @@ QString Write(const QString& path, double amplitude, const QString& title, int s
     if (!lame.waitForFinished(-1) || lame.exitCode() != 0)
         throw std::runtime_error("lame failed for " + path.toStdString());
     return path;
+}
+
+QString Write(const QString& path, double amplitude, const QString& title, int seconds) {
+    return Encode(path,
+                  {QStringLiteral("--add-id3v2"), QStringLiteral("--tt"), title,
+                   QStringLiteral("--ta"), QStringLiteral("Tester")},
+                  amplitude, seconds);
 }
 
 void InsertGarbage(const QString& path) {
