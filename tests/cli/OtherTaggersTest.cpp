@@ -42,6 +42,7 @@ void PrintTo(const Tagger& tagger, std::ostream* os) {
 // The same values in every file: a title, an artist (two in 2.4, where a tag can hold several),
 // an album, a track with the album's count, a date, a numeric genre, the user's comment beside
 // one with a description (another program's data), a user-defined text and a disc number.
+// A genre number is read as its genre and written back by name.
 const Tagger Taggers[] = {
     {"mid3v2_ID3v2_4",
      "mid3v2",
@@ -49,7 +50,7 @@ const Tagger Taggers[] = {
      {},
      {"mid3v2 -a Ana -a Bob -t \"One Song\" -A First -T 3/12 -y 2004-05-06 -g 17 -c mine "
       "-c \"Note:other data:deu\" --TXXX Mood:calm --TPOS 1/2 {file}"},
-     {}},
+     {{"TCON", "17", "Rock"}}},
     // mid3v2 writes only 2.4; mutagen itself turns the tag into 2.3 (TDRC into TYER and TDAT).
     {"mutagen_ID3v2_3",
      "mid3v2",
@@ -98,7 +99,7 @@ const Tagger Taggers[] = {
      {"ffmpeg -v error -y -i {plain} -c copy -id3v2_version 3 -metadata artist=Ana "
       "-metadata \"title=One Song\" -metadata album=First -metadata track=3/12 "
       "-metadata date=2004 -metadata genre=17 -metadata comment=mine -metadata disc=1/2 {file}"},
-     {}},
+     {{"TCON", "17", "Rock"}}},
     {"ffmpeg_ID3v2_4",
      "ffmpeg",
      "2.4",
@@ -107,7 +108,7 @@ const Tagger Taggers[] = {
       "-metadata \"title=One Song\" -metadata album=First -metadata track=3/12 "
       "-metadata date=2004-05-06 -metadata genre=17 -metadata comment=mine "
       "-metadata disc=1/2 {file}"},
-     {}},
+     {{"TCON", "17", "Rock"}}},
     // kid3 writes a 2.3 genre number as "(17)".
     {"kid3_ID3v2_3",
      "kid3-cli",
@@ -116,7 +117,7 @@ const Tagger Taggers[] = {
      {"kid3-cli -c \"set artist Ana\" -c \"set title 'One Song'\" -c \"set album First\" "
       "-c \"set tracknumber 3/12\" -c \"set date 2004-05-06\" -c \"set genre 17\" "
       "-c \"set comment mine\" -c \"set discnumber 1/2\" {file}"},
-     {}},
+     {{"TCON", "(17)", "Rock"}}},
     {"kid3_ID3v2_4",
      "kid3-cli",
      "2.4",
@@ -125,7 +126,7 @@ const Tagger Taggers[] = {
       "-c \"set title 'One Song'\" -c \"set album First\" -c \"set tracknumber 3/12\" "
       "-c \"set date 2004-05-06\" -c \"set genre 17\" -c \"set comment mine\" "
       "-c \"set discnumber 1/2\" {file}"},
-     {}},
+     {{"TCON", "17", "Rock"}}},
 };
 
 // The list's Artist to Comments cells as mutagen reads the file: the first of several artists,
@@ -239,7 +240,8 @@ TEST_P(OtherTaggers, ListedAsTheirReaderReadsThemAndFixedOnlyWherePlanned) {
             EXPECT_EQ(is.Exact, was.Exact) << field.toStdString() << " changed unplanned";
             continue;
         }
-        EXPECT_NE(is.Text, was.Text) << field.toStdString() << ": a change that is none";
+        // (A genre number written as its name reads the same to mutagen: the bytes tell.)
+        EXPECT_NE(is.Exact, was.Exact) << field.toStdString() << ": a change that is none";
         // A text frame of one value reads back as planned (a frame the plan empties is gone).
         const QString value = planned.NewValues[field];
         if (field.startsWith(u'T') && field != "TXXX" && !field.contains(u' ') &&
