@@ -64,8 +64,8 @@ bool SameValues(const TTagField& field, const TTagField* earlier) {
 // The field of one frame: its content to compare and the values it shows. built receives the
 // frame's content when it is built whole. earlier: the field of the same name and number that
 // an earlier look at the tag made, whose content serves again when the values are the same.
-void SetFrameField(TTagField& field, const TID3Frame& frame, TID3Version version, bool asRead,
-                   QByteArray* built, const TTagField* earlier) {
+void SetFrameField(TTagField& field, const TID3Frame& frame, TID3Version version, QByteArray* built,
+                   const TTagField* earlier) {
     using Shown = TTagField::Shown;
     field.Picture = QByteArray();
     field.ContentFromValues = false;
@@ -107,14 +107,8 @@ void SetFrameField(TTagField& field, const TID3Frame& frame, TID3Version version
     if (frame.As<TID3SkipFrame>()) {
         // A text frame the program keeps as its bytes still shows its text.
         field.How = frame.Kind() == TID3FrameKind::OtherText ? Shown::Decoded : Shown::Size;
-    } else if (const auto* date = frame.As<TID3TimestampFrame>()) {
-        // A date compares as its text: what is read and what is written differ in form.
-        field.How = Shown::Text;
-        field.Text =
-            asRead && !date->ReadText().isEmpty() ? date->ReadText() : DecodedText(field.Content);
-        field.Content = field.Text.toUtf8();
     } else {
-        field.How = Shown::Decoded; // numbers
+        field.How = Shown::Decoded; // numbers and dates
     }
 }
 
@@ -235,8 +229,7 @@ void SetTagFields(TTagFields& fields, const TID3v2Tag& v2, TID3Version version,
                                         (*earlier)[count].Name == field.Name
                                     ? &(*earlier)[count]
                                     : nullptr;
-        SetFrameField(field, *frame, version, asRead, contents ? &(*contents)[index] : nullptr,
-                      same);
+        SetFrameField(field, *frame, version, contents ? &(*contents)[index] : nullptr, same);
         ++count;
     }
     if (count < kept)

@@ -38,7 +38,7 @@ using TFrameContents = QList<QByteArray>;
 
 // Replaces fields by the frames of the tag as they would be written in the version (frames the
 // version has no identifier for are left out, unless asRead), and with id3v1 its fields.
-// asRead: the tag as the file holds it, every frame, a date as the text read. With contents, the
+// asRead: the tag as the file holds it, every frame. With contents, the
 // contents built on the way are kept there. earlier: fields made of the same tag before it
 // changed; a text, list or comment frame whose values are still those of the field at its
 // place (same name and number) takes that field's content instead of building it again.

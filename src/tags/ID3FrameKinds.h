@@ -83,8 +83,6 @@ public:
     // without a date gets the year alone. The same year changes nothing. False, and the frame
     // unchanged, for a year no date can have (below 1 or above 9999).
     bool SetYear(int year);
-    // The text as the file held it (a year alone stays one); empty for a frame made here.
-    const QString& ReadText() const { return FReadText; }
 
     bool IsEmpty() const override { return false; }
     void ParseContent(QByteArrayView content, TID3Version version) override;
@@ -97,7 +95,6 @@ private:
     // Text read that gave no date: written back as it was until a date is set, so that a
     // frame the program did not touch never turns into 1899-12-30.
     std::optional<QString> FUnreadableText;
-    QString FReadText;
 };
 
 // Language, description and text: COMM.

@@ -299,8 +299,7 @@ QString TID3TimestampFrame::Text() const {
 void TID3TimestampFrame::ParseContent(QByteArrayView content, TID3Version) {
     qsizetype pos = 0;
     ReadEncoding(content, pos);
-    FReadText = ID3Text::Read(content, pos, FEncoding);
-    SetText(FReadText);
+    SetText(ID3Text::Read(content, pos, FEncoding));
 }
 
 QByteArray TID3TimestampFrame::BuildContent(TID3Version) const {
