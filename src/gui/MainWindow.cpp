@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "gui/DataFileUpdateDialog.h"
+#include "gui/DesktopOpen.h"
 #include "gui/FindDialog.h"
 #include "gui/GenreMenu.h"
 #include "gui/GuiUiPort.h"
@@ -148,7 +149,7 @@ MainWindow::MainWindow(const TMainWindowPaths& paths, const UiFactory& uiFactory
     FUndoHistory = new UndoHistoryDialog(*FState, this);
     FUndoHistory->Connect(Action(TCommand::UndoLastChanges), Action(TCommand::UndoHistory));
     FAppUpdate = std::make_unique<TAppUpdateCheck>(*FUi);
-    ConnectToDesktop(*FAppUpdate, this);
+    ConnectToDesktop(*FAppUpdate, this, *FUi);
     FState->UpdateStatusBar();
     RestorePlacement();
     ShowSortArrow();
@@ -575,7 +576,7 @@ void MainWindow::ShowReleaseNotes() {
     const QString notes =
         PlatformFolders::InstalledDataFolder() + u'/' + DataFileNames::ReleaseNotes;
     if (QFileInfo::exists(notes))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(notes));
+        OpenWithDesktop(*FUi, QUrl::fromLocalFile(notes));
 }
 
 void MainWindow::ShowAbout() {
