@@ -100,6 +100,9 @@ void TMainWindowState::ClearMainList() {
     FMainList.Clear();
     FMismatchCount = 0;
     FStatisticsValid = false;
+    // The commands that need rows (Mp3tag among them) wait for the list to have some again;
+    // with none, this only disables.
+    UpdateCommandStates();
 }
 
 TLongOperation::TLongOperation(TMainWindowState& state, UiPort::Cursor cursor,
