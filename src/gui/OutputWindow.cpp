@@ -30,10 +30,11 @@ struct TReportLayout {
 TReportLayout LayOut(const QStringList& lines, const QFontMetricsF& metrics) {
     QList<qreal> columns;   // the widest cell of each column that a tab ends
     QList<qreal> lastCells; // the widest last cell of the lines with one tab more than its index
-    qsizetype longest = 0;  // the characters of the longest line without a tab
+    const QString* longest = nullptr; // the longest line without a tab
     for (const QString& line : lines) {
         if (!line.contains(u'\t')) {
-            longest = std::max(longest, line.size());
+            if (!longest || line.size() > longest->size())
+                longest = &line;
             continue;
         }
         const QStringList cells = line.split(u'\t');
@@ -48,11 +49,10 @@ TReportLayout LayOut(const QStringList& lines, const QFontMetricsF& metrics) {
             std::max(lastCells[tabs - 1], metrics.horizontalAdvance(cells.last()));
     }
     TReportLayout layout;
-    // Only the lines that may be the widest are measured: in a fixed font a glyph is at most
-    // two characters wide.
-    for (const QString& line : lines)
-        if (2 * line.size() >= longest && !line.contains(u'\t'))
-            layout.Width = std::max(layout.Width, metrics.horizontalAdvance(line));
+    // In a fixed font the longest line is the widest (but for wide glyphs, which then scroll):
+    // a report of many thousand lines is not measured line by line.
+    if (longest)
+        layout.Width = metrics.horizontalAdvance(*longest);
     const qreal gap = metrics.horizontalAdvance(QString(ColumnGap, u' '));
     qreal position = 0;
     for (qsizetype i = 0; i < columns.size(); ++i) {

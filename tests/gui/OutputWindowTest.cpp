@@ -189,7 +189,10 @@ private slots:
                 if (w->isVisible())
                     w->CloseButton()->click();
             });
-            QVERIFY(QFontInfo(report->font()).fixedPitch());
+            // One width for every character (fontconfig does not call every such font "mono").
+            const QFontMetrics metrics(report->font());
+            for (QChar c : u"W.0 -\""_s)
+                QCOMPARE(metrics.horizontalAdvance(c), metrics.horizontalAdvance(u'i'));
             const CellEdges header = Edges(report, 0);
             QCOMPARE(header.Starts.size(), 6);
             for (int line = 0; line < 5; ++line) {
