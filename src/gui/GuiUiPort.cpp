@@ -30,6 +30,8 @@ void GuiUiPort::ShowMessage(MessageKind kind, const QString& text, const QString
                                                   QMessageBox::Critical};
     QMessageBox box(icons[static_cast<int>(kind)], Caption(caption), Displayed(text),
                     QMessageBox::Ok, FWindow);
+    // A message may name a file or an address that the person wants to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 

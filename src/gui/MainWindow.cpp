@@ -1,9 +1,12 @@
 #include "gui/MainWindow.h"
 
 #include "gui/DataFileUpdateDialog.h"
+#include "gui/DesktopOpen.h"
 #include "gui/FindDialog.h"
+#include "gui/GenreMenu.h"
 #include "gui/GuiUiPort.h"
 #include "gui/MainListModel.h"
+#include "gui/MenuCaption.h"
 #include "gui/OptionsDialog.h"
 #include "gui/PropertiesDialog.h"
 #include "gui/StatisticsWindow.h"
@@ -102,11 +105,6 @@ QStyle::StandardPixmap IconOf(TCommand c) {
     }
 }
 
-// A path shown as a menu caption: "&" would become an accelerator.
-QString MenuCaption(QString path) {
-    return path.replace(u'&', QStringLiteral("&&"));
-}
-
 QStringList LocalPaths(const QMimeData* mime) {
     QStringList paths;
     if (mime)
@@ -151,7 +149,7 @@ MainWindow::MainWindow(const TMainWindowPaths& paths, const UiFactory& uiFactory
     FUndoHistory = new UndoHistoryDialog(*FState, this);
     FUndoHistory->Connect(Action(TCommand::UndoLastChanges), Action(TCommand::UndoHistory));
     FAppUpdate = std::make_unique<TAppUpdateCheck>(*FUi);
-    ConnectToDesktop(*FAppUpdate, this);
+    ConnectToDesktop(*FAppUpdate, this, *FUi);
     FState->UpdateStatusBar();
     RestorePlacement();
     ShowSortArrow();
@@ -336,6 +334,8 @@ void MainWindow::PrepareContextMenu() {
     // The items and their states are taken from the state each time the menu opens.
     const TContextMenuState menu = FState->PopupMenu1Popup();
     TMainWindowState* state = FState.get();
+    // clear() leaves the submenus of the last time, which the menu owns: they go too.
+    qDeleteAll(FContextMenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     FContextMenu->clear();
     auto add = [this](QMenu* into, const char* caption, bool enabled, auto handler) {
         QAction* action = into->addAction(QString::fromLatin1(caption));
@@ -378,9 +378,9 @@ void MainWindow::PrepareContextMenu() {
     FContextMenu->addSeparator();
     QMenu* genres = FContextMenu->addMenu(QStringLiteral("Set Genre To"));
     genres->setEnabled(menu.SetGenreTo);
-    for (const QString& genre : menu.SetGenreToItems)
-        connect(genres->addAction(MenuCaption(genre)), &QAction::triggered, this,
-                [state, genre] { state->SetGenreToPopupMenuClick(genre); });
+    GenreMenu::Fill(genres, menu.SetGenreToItems,
+                    GenreMenu::InUse(menu.SetGenreToItems, state->MainList()),
+                    [state](const QString& genre) { state->SetGenreToPopupMenuClick(genre); });
     FContextMenu->addSeparator();
     add(FContextMenu, "Embed Cover Art", menu.EmbedCoverArt,
         [state] { state->EmbedCoverArt1Click(); });
@@ -585,7 +585,7 @@ void MainWindow::ShowReleaseNotes() {
     const QString notes =
         PlatformFolders::InstalledDataFolder() + u'/' + DataFileNames::ReleaseNotes;
     if (QFileInfo::exists(notes))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(notes));
+        OpenWithDesktop(*FUi, QUrl::fromLocalFile(notes));
 }
 
 void MainWindow::ShowAbout() {

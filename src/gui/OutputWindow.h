@@ -9,8 +9,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The window that shows an outside tool's report and offers to fix what it found: the report,
-// the error count, "Delete backup files", Fix (the default button) and Close.
+// The window that shows an outside tool's report and offers to fix what it found: the report
+// in a fixed font with its tab-separated columns lined up, the error count, "Delete backup
+// files", Fix and Close (the default button: Enter never changes a file).
 class OutputWindow : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,9 @@ public:
     QPushButton* CloseButton() const { return FClose; }
 
 private:
+    // Sized for a report of that width, as far as the screen allows.
+    void FitTo(qreal reportWidth);
+
     QPlainTextEdit* FText;
     QLabel* FErrorCount;
     QCheckBox* FDeleteBackupFiles;

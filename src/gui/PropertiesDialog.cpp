@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ PropertiesDialog::PropertiesDialog(TPropertiesDialogState& state, QWidget* paren
     : QDialog(parent), FState(state), FArtist(LineEdit("ArtistEdit")),
       FTitle(LineEdit("TitleEdit")), FTrackNumber(new TrackNumberSpinBox),
       FAlbumTitle(LineEdit("AlbumTitleEdit")), FYear(LineEdit("YearEdit")), FGenre(new QComboBox),
-      FComments(LineEdit("CommentsEdit")), FCoverView(new QLabel),
+      FComments(LineEdit("CommentsEdit")), FFileNameLabel(new QLabel), FCoverView(new QLabel),
       FAssign(new QPushButton(QStringLiteral("Assign..."))),
       FClear(new QPushButton(QStringLiteral("Clear"))) {
     setWindowTitle(QStringLiteral("Properties"));
@@ -44,6 +45,15 @@ PropertiesDialog::PropertiesDialog(TPropertiesDialogState& state, QWidget* paren
     FGenre->setObjectName(QStringLiteral("GenreComboBox"));
     FGenre->setEditable(true);
     FGenre->setInsertPolicy(QComboBox::NoInsert);
+
+    // Which file the fields belong to; a long name is shortened to the dialog's width in
+    // showEvent, and the tooltip holds the whole path.
+    FFileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
+    FFileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FFileNameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont bold = FFileNameLabel->font();
+    bold.setBold(true);
+    FFileNameLabel->setFont(bold);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Artist :"), FArtist);
@@ -70,15 +80,18 @@ PropertiesDialog::PropertiesDialog(TPropertiesDialogState& state, QWidget* paren
     coverLayout->addLayout(coverButtons);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 1);
     top->addWidget(cover);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FFileNameLabel);
     layout->addLayout(top);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Made the default only now that it is inside the dialog: before, the dialog did not know
+    // it and handed Enter to the first button of its own, "Assign...".
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
     QWidget* const order[] = {FArtist,
                               FTitle,
@@ -125,12 +138,16 @@ void PropertiesDialog::done(int result) {
 
 void PropertiesDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The layout has its width now.
+    FFileNameLabel->setText(FFileNameLabel->fontMetrics().elidedText(
+        QFileInfo(FState.FileName()).fileName(), Qt::ElideMiddle, FFileNameLabel->width()));
     if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr)
         move(window->frameGeometry().center() - rect().center());
     FArtist->setFocus();
 }
 
 void PropertiesDialog::ShowValues() {
+    FFileNameLabel->setToolTip(FState.FileName());
     const TPropertiesValues& v = FState.Values();
     FArtist->setText(v.Artist);
     FTitle->setText(v.Title);

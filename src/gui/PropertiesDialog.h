@@ -21,6 +21,8 @@ public:
     bool Execute();
 
     QLabel* CoverView() const { return FCoverView; }
+    // The name of the file the dialog edits, its whole path in the tooltip.
+    QLabel* FileNameLabel() const { return FFileNameLabel; }
 
     void done(int result) override;
 
@@ -40,6 +42,7 @@ private:
     QLineEdit* FYear;
     QComboBox* FGenre;
     QLineEdit* FComments;
+    QLabel* FFileNameLabel;
     QLabel* FCoverView;
     QPushButton* FAssign;
     QPushButton* FClear;

@@ -144,9 +144,11 @@ void StatisticsWindow::ShowTable(TPage page) {
     table->horizontalHeader()->setSortIndicatorShown(sort.LastSortIndex() >= 0);
     table->horizontalHeader()->setSortIndicator(
         sort.LastSortIndex(), sort.LastSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (FCharts[page])
-        FCharts[page]->SetBars(page == TStatisticsWindowState::Years ? YearBars(entries)
-                                                                     : BiggestFirstBars(entries));
+    if (FCharts[page]) {
+        const bool years = page == TStatisticsWindowState::Years;
+        FCharts[page]->SetBars(years ? YearBars(entries) : BiggestFirstBars(entries),
+                               years ? BarChart::TAxis::Sequence : BarChart::TAxis::Categories);
+    }
 }
 
 void StatisticsWindow::ShowState() {

@@ -1,5 +1,6 @@
 #include "gui/UpdateNotificationWindow.h"
 
+#include "gui/DesktopOpen.h"
 #include "gui/DownloadWindow.h"
 #include "ui/AppUpdateCheck.h"
 #include "ui/Version.h"
@@ -44,8 +45,8 @@ UpdateNotificationWindow::UpdateNotificationWindow(TAppUpdateCheck& check, QWidg
     connect(FOK, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ConnectToDesktop(TAppUpdateCheck& check, QWidget* mainWindow) {
-    check.OpenWebPage = [](const QString& page) { QDesktopServices::openUrl(QUrl(page)); };
+void ConnectToDesktop(TAppUpdateCheck& check, QWidget* mainWindow, UiPort& ui) {
+    check.OpenWebPage = [&ui](const QString& page) { OpenWithDesktop(ui, QUrl(page)); };
     // The installer takes over once this program has shut down as Exit would; a running
     // operation that keeps the window open keeps the installer waiting in its folder.
     check.StartInstaller = [mainWindow](const QString& installer) {

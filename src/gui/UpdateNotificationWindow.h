@@ -5,6 +5,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class TAppUpdateCheck;
+class UiPort;
 struct TOptionSet;
 
 // "New Version Available": the release notes of the advertised version, with Download (when
@@ -29,9 +30,9 @@ private:
     QPushButton* FOK;
 };
 
-// The web browser for Open Web Page; a verified installer is opened once mainWindow has
-// closed.
-void ConnectToDesktop(TAppUpdateCheck& check, QWidget* mainWindow);
+// The web browser for Open Web Page (a message through ui with the address where none starts);
+// a verified installer is opened once mainWindow has closed.
+void ConnectToDesktop(TAppUpdateCheck& check, QWidget* mainWindow, UiPort& ui);
 
 // Check for Updates (F9): the check with its messages; for a newer version the notification
 // window, and after Download the download window.

@@ -1,5 +1,6 @@
 #include "settings/CheckListText.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace CheckListText {
@@ -15,19 +16,19 @@ QString Format(const TCheckList& list) {
     return text;
 }
 
-TCheckList Parse(const QString& text) {
+TCheckList Parse(const QString& text, const TCheckList& before) {
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QStringList lines = normalized.split(u'\n');
-    // An empty text has no line, and the break that ends the last line starts none.
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    QSet<QString> known;
+    for (const TCheckListItem& item : before)
+        known.insert(item.Text);
     TCheckList list;
-    for (const QString& line : lines) {
-        if (line.startsWith(CheckMark))
-            list.append({line.mid(1), true});
-        else
-            list.append({line, false});
+    for (const QString& line : normalized.split(u'\n')) {
+        const bool marked = line.startsWith(CheckMark);
+        const QString itemText = marked ? line.mid(1) : line;
+        if (itemText.trimmed().isEmpty())
+            continue;
+        list.append({itemText, marked || !known.contains(itemText)});
     }
     SortCheckList(list);
     return list;

@@ -10,13 +10,13 @@ namespace CheckListText {
 
 inline constexpr QChar CheckMark = QChar(0x221A);
 
-// Every item on a line of its own, each line ending in a line break, so that a lone empty item
-// still shows as a line.
+// Every item on a line of its own, each line ending in a line break.
 QString Format(const TCheckList& list);
 
-// One item per line, empty lines included; a final line break ends the last line rather than
-// starting an empty one. A line beginning with "√" gives a checked item of the text after that
-// first "√", any other line an unchecked item of the whole line. The result is sorted.
-TCheckList Parse(const QString& text);
+// One item per line; a line with nothing but blanks after its mark is no item. A line beginning
+// with "√" gives a checked item of the text after that first "√". Any other line gives an item of
+// the whole line: unchecked when that text is an item of before (the list the text was made from,
+// so that taking away a mark unchecks an item), checked when it is new. The result is sorted.
+TCheckList Parse(const QString& text, const TCheckList& before);
 
 } // namespace CheckListText

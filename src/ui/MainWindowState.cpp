@@ -98,6 +98,9 @@ void TMainWindowState::ClearMainList() {
     FMainList.Clear();
     FMismatchCount = 0;
     FUnreadableTags.clear();
+    // The commands that need rows (Mp3tag among them) wait for the list to have some again;
+    // with none, this only disables.
+    UpdateCommandStates();
 }
 
 TOperationHold::TOperationHold(TMainWindowState& state) : FState(state) {

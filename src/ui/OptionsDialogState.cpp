@@ -161,5 +161,5 @@ QString TOptionsDialogState::EditorText(TCheckList TOptionSet::*list) const {
 }
 
 void TOptionsDialogState::SetEditorText(TCheckList TOptionSet::*list, const QString& text) {
-    FValues.*list = CheckListText::Parse(text);
+    FValues.*list = CheckListText::Parse(text, FValues.*list);
 }

@@ -75,6 +75,7 @@ public:
     // The string list editor over the Genres or the Suffixes list.
     static QString EditorTitle(TCheckList TOptionSet::*list);
     QString EditorText(TCheckList TOptionSet::*list) const;
+    // The list made anew from the edited text; lines that were not in it come in checked.
     void SetEditorText(TCheckList TOptionSet::*list, const QString& text);
 
 private:

@@ -11,6 +11,26 @@
 
 namespace {
 
+// A tool run under its operation; when it ends, done, failed or stopped, the status bar goes back
+// from what the run was doing to the list's counts.
+class TToolRun {
+public:
+    TToolRun(TMainWindowState& state, const QString& statusText)
+        : FStatusBack{state}, FOperation(state, UiPort::Cursor::Busy, statusText, 0) {}
+
+    // A repair or adjustment cannot be stopped: ending it mid-write could damage a file.
+    void RefuseStop() { FOperation.RefuseStop(); }
+
+private:
+    struct TStatusBack {
+        TMainWindowState& State;
+        ~TStatusBack() { State.UpdateStatusBar(); }
+    };
+    // Declared first, so that it goes last, once the operation has ended.
+    TStatusBack FStatusBack;
+    TLongOperation FOperation;
+};
+
 QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
@@ -121,8 +141,7 @@ void TToolCommands::MP3valToolButtonClick() {
     const QStringList files = FileArguments();
     QStringList report;
     {
-        TLongOperation operation(FState, UiPort::Cursor::Busy,
-                                 QStringLiteral("Checking files with MP3val"), 0);
+        TToolRun run(FState, QStringLiteral("Checking files with MP3val"));
         exec.StopRequested = [this] { return FState.StopRequested(); };
         const bool done = RunBatches(exec, {}, files, {}, &report);
         exec.StopRequested = nullptr;
@@ -144,9 +163,8 @@ void TToolCommands::MP3valToolButtonClick() {
     if (!fix)
         return;
     {
-        TLongOperation operation(FState, UiPort::Cursor::Busy,
-                                 QStringLiteral("Repairing files with MP3val"), 0);
-        operation.RefuseStop();
+        TToolRun run(FState, QStringLiteral("Repairing files with MP3val"));
+        run.RefuseStop();
         const QStringList switches = ToolReports::MP3valFixSwitches(
             FState.Options().PreserveFileDateTime, FDeleteBackupFiles);
         if (!RunBatches(exec, {}, files, switches, nullptr))
@@ -189,8 +207,7 @@ void TToolCommands::MP3GainToolButtonClick() {
         return;
     }
     {
-        TLongOperation operation(FState, UiPort::Cursor::Busy,
-                                 QStringLiteral("Analysing files with MP3Gain"), 0);
+        TToolRun run(FState, QStringLiteral("Analysing files with MP3Gain"));
         exec.StopRequested = [this] { return FState.StopRequested(); };
         exec.ExeParams = ToolReports::MP3GainAnalysisSwitches() + files;
         const bool done = RunOnce(exec);
@@ -217,9 +234,8 @@ void TToolCommands::MP3GainToolButtonClick() {
     if (!FState.Ui().ShowToolOutput(output))
         return;
     {
-        TLongOperation operation(FState, UiPort::Cursor::Busy,
-                                 QStringLiteral("Adjusting files with MP3Gain"), 0);
-        operation.RefuseStop();
+        TToolRun run(FState, QStringLiteral("Adjusting files with MP3Gain"));
+        run.RefuseStop();
         exec.ExeParams = apply + files;
         if (!RunOnce(exec))
             return;

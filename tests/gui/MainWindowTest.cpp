@@ -4,6 +4,7 @@
 #include "gui/FindDialog.h"
 #include "gui/GuiUiPort.h"
 #include "settings/StoreNames.h"
+#include "testsupport/ExecutableScript.h"
 #include "testsupport/TempDir.h"
 #include "ui/MainListColumns.h"
 
@@ -211,6 +212,34 @@ private slots:
     // The rows of a browse reach the view at its end, all at once: while the window handles its
     // events in the browse, the view counts only the rows it was told of (none), so a key or a
     // click meanwhile finds no row that is not drawn.
+    void TheCommandsThatNeedRowsWaitWhileTheListIsEmpty() {
+        // Mp3tag is there: its program in its folder and a wine to run it.
+        TempDir bin;
+        WriteExecutableScript(bin, "wine", "exit 0\n");
+        const PathPrefix path(bin.Path());
+        Session s;
+        s.State().Options().Mp3tagPath = bin.Path();
+        bin.Write("Mp3tag.exe", "MZ");
+        const QString folder = s.Library("lib", TwentyFileNames());
+        s.Browse(folder);
+        const TCommand needRows[] = {TCommand::Mp3tag, TCommand::Statistics, TCommand::Find,
+                                     TCommand::Export, TCommand::Refresh};
+        for (TCommand c : needRows)
+            QVERIFY(s.window->Action(c)->isEnabled());
+        // A new browse empties the list before its walk.
+        QStringList enabledWhileEmpty;
+        s.ui->OnPendingEvents = [&] {
+            if (s.State().MainList().Count() == 0)
+                for (TCommand c : needRows)
+                    if (s.window->Action(c)->isEnabled())
+                        enabledWhileEmpty << s.window->Action(c)->text();
+        };
+        s.Browse(folder);
+        s.ui->OnPendingEvents = nullptr;
+        QCOMPARE(enabledWhileEmpty, QStringList());
+        QVERIFY(s.window->Action(TCommand::Mp3tag)->isEnabled());
+    }
+
     void TheViewGetsTheBrowsedRowsAtTheEnd() {
         Session s;
         const QStringList files = TwentyFileNames();

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(s.Column(mcComputedName), QStringList({"Band-Song.mp3"}));
     }
 
-    void EditorMarksAndEmptyLines() {
+    void EditorMarksNewLinesAndBlankLines() {
         Session s;
         RunOptions(s, [](OptionsDialog& d) {
             auto* suffixes = Control<QListWidget>(d, "Suffixes");
@@ -268,19 +269,25 @@ private slots:
             QCOMPARE(shown, u"Suffixes Editor|(Acoustic)\n√(Demo)\n√(Instrumental)\n√(Live)\n"
                             u"√(Orchestral)\n√(Remastered)\n√(Remix)\n"_s);
             QCOMPARE(suffixes->count(), 7);
+            // The editor says what the mark means.
+            QVERIFY(!d.Editor()->Legend()->isHidden());
+            QVERIFY(d.Editor()->Legend()->text().contains(u"√"_s));
 
             auto* genres = Control<QListWidget>(d, "Genres");
+            EditList(d, TOptionsPage::Genres, u"√Rock\nPolka Noir\n"_s, Close::Ok);
+            QCOMPARE(Items(genres), QStringList({"Polka Noir=1", "Rock=1"}));
+            genres->item(0)->setCheckState(Qt::Unchecked);
             const QString genresShown =
-                EditList(d, TOptionsPage::Genres, u"√√Rock\n √Rock\n\n√Pop\nblues\n"_s, Close::Ok);
-            QVERIFY(genresShown.startsWith("Genres Editor|"));
-            QCOMPARE(Items(genres),
-                     QStringList({"=0", u" √Rock=0"_s, "blues=0", "Pop=1", u"√Rock=1"_s}));
+                EditList(d, TOptionsPage::Genres, u"Polka Noir\n√√Rock\n √Rock\n\n√Pop\nblues\n"_s,
+                         Close::Ok);
+            QCOMPARE(genresShown, u"Genres Editor|Polka Noir\n√Rock\n"_s);
+            QCOMPARE(Items(genres), QStringList({u" √Rock=1"_s, "blues=1", "Polka Noir=0", "Pop=1",
+                                                 u"√Rock=1"_s}));
         });
-        // The empty item is kept by the store and comes back.
         s.Restart();
-        QCOMPARE(s.State().Options().Genres, TCheckList({{"", false},
-                                                         {u" √Rock"_s, false},
-                                                         {"blues", false},
+        QCOMPARE(s.State().Options().Genres, TCheckList({{u" √Rock"_s, true},
+                                                         {"blues", true},
+                                                         {"Polka Noir", false},
                                                          {"Pop", true},
                                                          {u"√Rock"_s, true}}));
         QCOMPARE(s.State().Options().Suffixes.first(), TCheckListItem({"(Acoustic)", false}));

@@ -185,6 +185,38 @@ private slots:
         QCOMPARE(s.State().MainList().Cell(0, mcArtist), QStringLiteral("Artist"));
     }
 
+    void EnterInAnyFieldIsOkAndTheDialogNamesItsFile() {
+        Session s;
+        const QString path = LoadOne(s, Sample().Bytes());
+        const QByteArray pictureBytes = Png({30, 30}, Qt::red);
+        const QString picture = s.home.Write("pictures/new.png", pictureBytes);
+        const char* fields[] = {"ArtistEdit", "TitleEdit",     "TrackNumberEdit", "AlbumTitleEdit",
+                                "YearEdit",   "GenreComboBox", "CommentsEdit"};
+        for (const char* field : fields) {
+            // A picker that opened would take the picture and embed it.
+            s.ui->Picks.clear();
+            s.ui->Picks.enqueue(picture);
+            const QString title = QStringLiteral("Enter in ") + field;
+            QVERIFY(WhileShown(
+                s, [&] { s.window->Properties()->Execute(); },
+                [&](PropertiesDialog* d) {
+                    QCOMPARE(d->FileNameLabel()->text(), QStringLiteral("a.mp3"));
+                    QCOMPARE(d->FileNameLabel()->toolTip(), path);
+                    QVERIFY(Button(d, "OK")->isDefault());
+                    QVERIFY(!Control<QPushButton>(d, "CoverArtAssignButton")->isDefault());
+                    Control<QLineEdit>(d, "TitleEdit")->setText(title);
+                    auto* target = Control<QWidget>(d, field);
+                    target->setFocus();
+                    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+                    QVERIFY2(!d->isVisible(), field);
+                }));
+            QCOMPARE(s.State().MainList().Cell(0, mcTitle), title);
+            QCOMPARE(s.ui->Picks.size(), 1);
+            QVERIFY(!s.home.Read("lib/a.mp3").contains(pictureBytes));
+        }
+        QVERIFY(s.ui->Messages.isEmpty());
+    }
+
     void DoubleClickAndEnterOpenIt() {
         Session s;
         LoadOne(s, Sample().Bytes());

@@ -190,16 +190,18 @@ TEST_F(OptionsDialog, ASaveThatFailsIsReported) {
     EXPECT_TRUE(Ui.Texts(ScriptedUiPort::Kind::Warning)[0].startsWith("The options could not"));
 }
 
-TEST_F(OptionsDialog, EditorMarksAndAnEmptyItemThatTheStoreKeeps) {
+TEST_F(OptionsDialog, EditorMarksNewLinesAndBlankLines) {
     ASSERT_TRUE(Dialog.Open());
     EXPECT_EQ(TOptionsDialogState::EditorTitle(&TOptionSet::Genres), "Genres Editor");
     EXPECT_EQ(TOptionsDialogState::EditorTitle(&TOptionSet::Suffixes), "Suffixes Editor");
     Dialog.Values().Genres = {{"Ambient", false}, {"Rock", true}};
     EXPECT_EQ(Dialog.EditorText(&TOptionSet::Genres), u"Ambient\n√Rock\n"_s);
 
-    Dialog.SetEditorText(&TOptionSet::Genres, u"√√Rock\n √Rock\n\n√Pop\n"_s);
+    // Ambient stays unchecked, Rock loses its mark, the new lines come in checked and the blank
+    // line is left out.
+    Dialog.SetEditorText(&TOptionSet::Genres, u"Ambient\nRock\n√√Rock\n\nPop\n"_s);
     const TCheckList edited = {
-        {"", false}, {u" √Rock"_s, false}, {"Pop", true}, {u"√Rock"_s, true}};
+        {"Ambient", false}, {"Pop", true}, {"Rock", false}, {u"√Rock"_s, true}};
     EXPECT_EQ(Dialog.Values().Genres, edited);
     Dialog.Confirm();
 

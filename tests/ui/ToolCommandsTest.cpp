@@ -291,6 +291,55 @@ TEST_F(ToolCommands, TheAnalysisCanBeStoppedTheRepairCannot) {
     EXPECT_EQ(Ui.Texts(Kind::Question), QStringList{ReFixQuestion});
 }
 
+TEST_F(ToolCommands, TheStatusBarShowsTheListAgainWhenARunEnds) {
+    TempDir tools;
+    State.Options().MP3valPath = tools.Path();
+    State.Options().MP3GainPath = tools.Path();
+    Song("a.mp3");
+    Browse();
+    const QString counts = State.StatusText();
+    ASSERT_TRUE(counts.startsWith("1 file(s)")) << counts.toStdString();
+    const QByteArray gainReport = "sleep 0.1\nprintf 'File\\tMP3 gain\\tdB gain\\na.mp3\\t2\\t%s\\n"
+                                  "\"Album\"\\t2\\t%s\\t1\\n' ";
+    const struct {
+        const char* Case;
+        const char* Tool;
+        QByteArray Script;
+        bool Stop; // a click on the list asks to stop, and the answer is Yes
+        const char* Running;
+    } cases[] = {
+        {"MP3Gain finds nothing to adjust", "mp3gain", gainReport + "0.2 0.2\n", false,
+         "Analysing files with MP3Gain"},
+        {"MP3Gain's report is closed", "mp3gain", gainReport + "6.1 6.1\n", false,
+         "Analysing files with MP3Gain"},
+        {"MP3Gain fails", "mp3gain", "sleep 0.1\nexit 2\n", false, "Analysing files with MP3Gain"},
+        {"MP3val's check is stopped", "mp3val", "echo 'WARNING: x'\nexec sleep 30\n", true,
+         "Checking files with MP3val"},
+        {"MP3val fails", "mp3val", "sleep 0.1\nexit 3\n", false, "Checking files with MP3val"},
+    };
+    for (const auto& c : cases) {
+        WriteExecutableScript(tools, c.Tool, c.Script);
+        QStringList seen;
+        Ui.OnPendingEvents = [&] {
+            seen << State.StatusText();
+            if (c.Stop && State.Busy()) {
+                Ui.Answers.enqueue(true);
+                State.ListClick();
+            }
+        };
+        if (QString(c.Tool) == "mp3gain")
+            Tools().MP3GainToolButtonClick();
+        else
+            Tools().MP3valToolButtonClick();
+        Ui.OnPendingEvents = nullptr;
+        EXPECT_TRUE(seen.contains(c.Running)) << c.Case;
+        EXPECT_EQ(State.StatusText(), counts) << c.Case;
+        EXPECT_EQ(Ui.StatusText, counts) << c.Case;
+        EXPECT_FALSE(State.Busy()) << c.Case;
+    }
+    EXPECT_EQ(Ui.ToolOutputs.size(), 1);
+}
+
 // Mp3tag has no Linux build: it runs through wine, with Windows paths from winepath.
 class Mp3tagCommand : public ToolCommands {
 protected:
