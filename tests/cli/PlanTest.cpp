@@ -157,7 +157,9 @@ protected:
                         .Bytes());
         music.Write("Fay/c.mp3", Mp3Fixture(4)
                                      .Text("TPE1", "Fay")
-                                     .Raw("TIT2", QByteArray("\x03Caf\xC3\xA9", 6))
+                                     .Raw("TIT2", QByteArray("\x03"
+                                                             "Caf\xC3\xA9",
+                                                             6))
                                      .Text("TDRC", "2013")
                                      .Text("TCON", "Pop")
                                      .Bytes());
