@@ -28,13 +28,22 @@ struct TFrameHeader {
     quint16 Flags = 0;
 };
 
+qsizetype FrameNameSize(TID3Version version) {
+    return version == ive2_2 ? 3 : 4;
+}
+
 qsizetype FrameHeaderSize(TID3Version version) {
     return version == ive2_2 ? 6 : 10;
 }
 
+// Zero bytes alone, as the padding behind the frames.
+bool IsPadding(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
 bool BeginsWithFrameHeader(QByteArrayView bytes, TID3Version version) {
     return bytes.size() >= FrameHeaderSize(version) &&
-           IsWellFormedID3FrameName(bytes.first(version == ive2_2 ? 3 : 4));
+           IsWellFormedID3FrameName(bytes.first(FrameNameSize(version)));
 }
 
 // Whether the frames of a tag may go on at the offset of its bytes: a frame header begins
@@ -43,8 +52,7 @@ bool FramesMayGoOnAt(QByteArrayView body, quint64 offset, TID3Version version) {
     if (offset > quint64(body.size()))
         return false;
     const QByteArrayView rest = body.sliced(qsizetype(offset));
-    return BeginsWithFrameHeader(rest, version) ||
-           std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
+    return BeginsWithFrameHeader(rest, version) || IsPadding(rest);
 }
 
 // Some writers set the extended header flag without writing one: where its size would run
@@ -65,7 +73,7 @@ public:
     // The header of the frame at pos; its size is read only behind a well-formed identifier.
     TFrameHeader At(qsizetype pos) {
         TFrameHeader header;
-        header.Name = FBody.sliced(pos, FVersion == ive2_2 ? 3 : 4);
+        header.Name = FBody.sliced(pos, FrameNameSize(FVersion));
         if (!IsWellFormedID3FrameName(header.Name))
             return header;
         if (FVersion == ive2_2) {
@@ -214,8 +222,7 @@ void WalkFrames(const TID3v2Header& header, QByteArrayView tagBytes,
     notes.PlainFrameSizes = frameHeaders.PlainSizes();
     // A tag whose bytes hold something but not one frame cannot be read: taken as empty, its
     // values would be made up from the file name and written over it.
-    if (pos == framesStart &&
-        std::any_of(body.begin() + pos, body.end(), [](char c) { return c != 0; }))
+    if (pos == framesStart && !IsPadding(body.sliced(pos)))
         throw TError(QStringLiteral("No frame of the ID3v2 tag can be read"));
 }
 
