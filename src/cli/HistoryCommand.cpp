@@ -14,7 +14,9 @@ THistoryCommand::THistoryCommand(TCliSession& session, std::FILE* out, std::FILE
                        "Prints one CSV line per kept run, newest first: the run (as undo takes\n"
                        "it), its start, the operation, the number of files it changed, and\n"
                        "whether undo would put them back now (Yes, Partly or No; the newer runs\n"
-                       "on the same files undone first). No file is changed.\n"),
+                       "on the same files undone first). A run that was killed or crashed shows\n"
+                       "\"(interrupted)\" after its operation, a journal of a newer version as\n"
+                       "\"Unknown journal version N\". No file is changed.\n"),
                    {}},
                   out, err) {}
 
@@ -25,7 +27,7 @@ ExitCode THistoryCommand::Run(const QCommandLineParser& parser) {
     const QList<TJournalRun> runs = undo.Runs();
     for (qsizetype i = 0; i < runs.size(); ++i)
         if (!PrintCsvLine({runs[i].Id, runs[i].Started.toLocalTime().toString(Qt::ISODate),
-                           runs[i].Operation, QString::number(runs[i].Files.size()),
+                           TUndoRuns::OperationText(runs[i]), QString::number(runs[i].Files.size()),
                            TUndoRuns::Undoable(runs, i)}))
             return ExitCode::Failure;
     return ExitCode::Success;

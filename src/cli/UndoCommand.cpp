@@ -1,6 +1,7 @@
 #include "cli/UndoCommand.h"
 
 #include "cli/CliSession.h"
+#include "support/Error.h"
 #include "ui/UndoRuns.h"
 
 #include <QCommandLineParser>
@@ -29,7 +30,9 @@ TUndoCommand::TUndoCommand(TCliSession& session, std::FILE* out, std::FILE* err)
                "gone, or whose old name is taken is left alone and named in the activity\n"
                "log; the exit status is then 1. Prints one line per file: the outcome, where\n"
                "the run left the file, and its old name. An undo is a run of its own and\n"
-               "can be undone in turn.\n"),
+               "can be undone in turn. When the newest run is an undo that was interrupted\n"
+               "(killed or crashed), undo without RUN completes that undo instead. A journal\n"
+               "written by a newer version of the program is refused.\n"),
            {DryRunOption}},
           out, err) {}
 
@@ -54,9 +57,16 @@ ExitCode TUndoCommand::Run(const QCommandLineParser& parser) {
             FErr);
         return ExitCode::Failure;
     }
+    QList<TUndoneFile> undone;
+    try {
+        undone = undo.Undo(runs, chosen, dryRun);
+    } catch (const TError& e) {
+        std::fputs(qPrintable(QStringLiteral("quenlor-cli: %1\n").arg(e.Message())), FErr);
+        return ExitCode::Failure;
+    }
     bool leftAlone = false;
     bool restores = false;
-    for (const TUndoneFile& file : undo.Undo(runs, chosen, dryRun)) {
+    for (const TUndoneFile& file : undone) {
         leftAlone = leftAlone || file.LeftAlone();
         restores = restores || !file.LeftAlone();
         if (!PrintCsvLine({UndoOutcomeText(file), file.Path, file.Original}))

@@ -19,8 +19,10 @@ void TDiskWriter::CommitTags(TMP3FileTags& tags, bool writeID3v1) {
         tags.WriteToFile(writeID3v1, FJournal ? &after : nullptr);
     } catch (...) {
         // A write that failed half-way may still have changed the file.
-        if (FJournal)
+        if (FJournal) {
+            FJournal->AfterFailure(tags.FileName());
             FJournal->AfterChange(tags.FileName());
+        }
         throw;
     }
     if (FJournal)

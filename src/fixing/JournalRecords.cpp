@@ -1,7 +1,5 @@
 #include "fixing/JournalRecords.h"
 
-#include "fixing/RunJournal.h"
-
 #include <algorithm>
 #include <charconv>
 
@@ -123,6 +121,11 @@ void AppendState(TBuffer& buffer, char kind, int number, const TJournalFileState
     out += "\",\"v1digest\":\"";
     AppendHex(out, state.ID3v1Digest);
     out += '"';
+    if (!state.AudioDigest.isEmpty()) {
+        out += ",\"audio\":\"";
+        AppendHex(out, state.AudioDigest);
+        out += '"';
+    }
     if (withTags) {
         const qsizetype padding = TrailingZeros(state.ID3v2);
         AppendField(out, "v2pad", padding);
@@ -146,6 +149,10 @@ void AppendUnchanged(QByteArray& out, int number) {
     out += "}\n";
 }
 
+void AppendEnd(QByteArray& out) {
+    out += "{\"k\":\"end\"}\n";
+}
+
 qsizetype TagBytesAfter(const QJsonObject& o, int format) {
     if (format < 2 || o.value(u"k").toString() != u"b")
         return 0;
@@ -166,6 +173,7 @@ std::optional<TJournalFileState> StateFrom(const QJsonObject& o, int format, boo
     state.ID3v1Size = Number(o, u"v1size", &ok);
     state.ID3v2Digest = QByteArray::fromHex(o.value(u"v2digest").toString().toLatin1());
     state.ID3v1Digest = QByteArray::fromHex(o.value(u"v1digest").toString().toLatin1());
+    state.AudioDigest = QByteArray::fromHex(o.value(u"audio").toString().toLatin1());
     if (withTags) {
         // Records without the padding count hold the whole area.
         const qint64 padding = o.contains(u"v2pad") ? Number(o, u"v2pad", &ok) : 0;

@@ -8,7 +8,7 @@
 #include <sys/uio.h>
 #include <vector>
 
-struct TJournalFileState;
+#include "fixing/JournalFileState.h"
 
 // The records of a journal: one JSON object per line, and after the line of a state record with
 // tags, those tags as they are (the ID3v2 area without its padding, then the ID3v1 tag), as many
@@ -23,8 +23,9 @@ struct TJournalFileState;
 // Base64 inside the line ("v2", "v1"); they still read.
 namespace JournalRecords {
 
-// The format this program writes.
-inline constexpr int FormatVersion = 2;
+// The format this program writes. Format 3 added the end record, the digest of the audio's
+// ends in after-states ("audio") and the runs an undo puts back ("undoes" in the head).
+inline constexpr int FormatVersion = 3;
 
 // Records on their way to the journal: their text, with the tag bytes that follow a state record
 // held by reference (the bytes are shared, not copied) until they are written.
@@ -57,6 +58,8 @@ void AppendState(TBuffer& out, char kind, int number, const TJournalFileState& s
 void AppendMove(QByteArray& out, int number, const QString& to);
 // Appends the record of a file announced and then left alone.
 void AppendUnchanged(QByteArray& out, int number);
+// Appends the record that ends the journal of a run that came to its end.
+void AppendEnd(QByteArray& out);
 
 // How many tag bytes follow the line of the record o in a journal of the given format.
 qsizetype TagBytesAfter(const QJsonObject& o, int format);

@@ -1,6 +1,7 @@
 #include "fixing/RunJournal.h"
 
 #include "fixing/JournalRecords.h"
+#include "fixing/JournalRetention.h"
 
 #include "support/Error.h"
 #include "tags/ID3FileEnds.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -17,52 +19,11 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 namespace {
-
-const QString JournalSuffix = QStringLiteral(".journal");
-constexpr qsizetype XXH3Length = 16;
-
-// The digest of a tag area, told apart by its length. This program takes XXH3's 128-bit hash
-// (16 bytes): the digests tell whether a file is still as a run left it, a guard against
-// accidents rather than attacks, and the hash costs a small part of what SHA-256 costs per byte,
-// which a fix pays twice for every file it changes. Journals of format 1 hold SHA-256 digests
-// (32 bytes, from libcrypto, with the algorithm looked up once).
-QByteArray Digest(QByteArrayView bytes, qsizetype length = XXH3Length) {
-    if (length == SHA256_DIGEST_LENGTH) {
-        static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-        QByteArray digest(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
-        if (!sha256 ||
-            !EVP_Digest(bytes.data(), size_t(bytes.size()),
-                        reinterpret_cast<unsigned char*>(digest.data()), nullptr, sha256, nullptr))
-            SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), size_t(bytes.size()),
-                   reinterpret_cast<unsigned char*>(digest.data()));
-        return digest;
-    }
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), size_t(bytes.size())));
-    return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
-}
-
-// Whether two states hold the same area, by their digests; when the digests are of different
-// kinds (a state noted by an older journal), the one whose bytes are known is taken again.
-bool SameArea(const QByteArray& bytesA, qint64 sizeA, const QByteArray& digestA,
-              const QByteArray& bytesB, qint64 sizeB, const QByteArray& digestB) {
-    if (sizeA != sizeB)
-        return false;
-    if (digestA.size() == digestB.size())
-        return digestA == digestB;
-    if (bytesA.size() == sizeA)
-        return Digest(bytesA, digestB.size()) == digestB;
-    if (bytesB.size() == sizeB)
-        return Digest(bytesB, digestA.size()) == digestA;
-    return false;
-}
 
 void SyncFolder(const QString& folder) {
     const int fd =
@@ -73,160 +34,49 @@ void SyncFolder(const QString& folder) {
     }
 }
 
-QStringList JournalFiles(const QString& folder) {
-    // The names are start times: sorted by name is sorted by age, newest last.
-    QStringList names =
-        QDir(folder).entryList({QStringLiteral("*") + JournalSuffix}, QDir::Files, QDir::Name);
-    for (QString& name : names)
-        name = folder + u'/' + name;
-    return names;
+// The journal folder, made when missing, and only its owner's to read and write: the journals
+// hold what files were and tell undo what to write where.
+void MakePrivateFolder(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        throw TError(QStringLiteral("The journal folder \"%1\" could not be created.").arg(folder));
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid() &&
+        (st.st_mode & 07777) != 0700)
+        ::chmod(native.constData(), 0700);
 }
 
 } // namespace
 
-bool TJournalFileState::SameTagsAs(const TJournalFileState& other) const {
-    return Size == other.Size &&
-           SameArea(ID3v2, ID3v2Size, ID3v2Digest, other.ID3v2, other.ID3v2Size,
-                    other.ID3v2Digest) &&
-           SameArea(ID3v1, ID3v1Size, ID3v1Digest, other.ID3v1, other.ID3v1Size, other.ID3v1Digest);
-}
-
-bool TJournalFileState::SameAs(const TJournalFileState& other) const {
-    return TimeNs == other.TimeNs && SameTagsAs(other);
-}
-
-std::optional<TJournalFileState> ReadJournalFileState(const QString& path) {
-    return JournalFileStateOf(path, ReadID3FileEnds(path));
-}
-
-std::optional<TJournalFileState> JournalFileStateOf(const QString& path, const TID3FileEnds& ends) {
-    if (!ends.Opened || ends.ErrorCode != 0)
-        return std::nullopt;
-    TJournalFileState state;
-    state.Path = path;
-    state.Size = ends.FileSize;
-    state.TimeNs = ends.Identity.ModifiedNs;
-    if (ParseID3v2Header(ends.Start))
-        state.ID3v2 = ends.Start;
-    if (ends.Last.size() == 128 && ends.Last.startsWith("TAG") &&
-        ends.FileSize >= state.ID3v2.size() + 128)
-        state.ID3v1 = ends.Last;
-    state.ID3v2Size = state.ID3v2.size();
-    state.ID3v1Size = state.ID3v1.size();
-    state.ID3v2Digest = Digest(state.ID3v2);
-    state.ID3v1Digest = Digest(state.ID3v1);
-    return state;
-}
-
-std::optional<TJournalRun> ReadJournalRun(const QString& fileName) {
-    QByteArray bytes;
-    try {
-        bytes = ID3FileIO::ReadWholeFile(fileName);
-    } catch (const TError&) {
-        return std::nullopt;
-    }
-    TJournalRun run;
-    run.FileName = fileName;
-    run.Id = QFileInfo(fileName).completeBaseName();
-    QHash<int, qsizetype> index; // file number -> position in run.Files
-    QSet<qsizetype> unchanged;   // positions of the files the run announced and left alone
-    qsizetype start = 0;
-    bool header = false;
-    int format = 1;
-    for (;;) {
-        const qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            break; // a torn last record, or none
-        QJsonParseError error;
-        const QJsonObject o =
-            QJsonDocument::fromJson(bytes.mid(start, end - start), &error).object();
-        start = end + 1;
-        if (error.error != QJsonParseError::NoError)
-            break;
-        const qsizetype tagBytes = JournalRecords::TagBytesAfter(o, format);
-        if (tagBytes < 0 || tagBytes > bytes.size() - start)
-            break; // torn within the tags that follow the line
-        const QByteArrayView tags = QByteArrayView(bytes).sliced(start, tagBytes);
-        start += tagBytes;
-        const QString kind = o.value(u"k").toString();
-        if (!header) {
-            if (kind != u"run")
-                return std::nullopt;
-            header = true;
-            format = o.value(u"v").toInt(1);
-            run.Operation = o.value(u"op").toString();
-            run.Started = QDateTime::fromString(o.value(u"start").toString(), Qt::ISODateWithMs);
-            continue;
-        }
-        const int number = o.value(u"n").toInt(-1);
-        if (kind == u"b") {
-            const auto state = JournalRecords::StateFrom(o, format, true, tags);
-            if (!state)
-                break;
-            if (!index.contains(number)) {
-                index.insert(number, run.Files.size());
-                run.Files.append(TJournalledFile{*state, std::nullopt, {}});
-                continue;
-            }
-            // An announced file that changed before the run came to it: its state then.
-            TJournalledFile& file = run.Files[index.value(number)];
-            if (file.After)
-                break;
-            file = TJournalledFile{*state, std::nullopt, {}};
-            continue;
-        }
-        if (kind == u"u") {
-            // Announced, then left alone by the run: nothing of it to undo. Its announcement
-            // may have failed to reach the file.
-            if (index.contains(number))
-                unchanged.insert(index.value(number));
-            continue;
-        }
-        if (!index.contains(number))
-            break;
-        TJournalledFile& file = run.Files[index.value(number)];
-        if (kind == u"m") {
-            file.PendingMove = o.value(u"to").toString();
-        } else if (kind == u"a") {
-            const auto state = JournalRecords::StateFrom(o, format, false);
-            if (!state)
-                break;
-            file.After = *state;
-            file.PendingMove.clear();
-        } else {
-            break;
-        }
-    }
-    if (!header)
-        return std::nullopt;
-    for (qsizetype i = run.Files.size() - 1; i >= 0; --i)
-        if (unchanged.contains(i))
-            run.Files.removeAt(i);
-    return run;
-}
-
-TRunJournal::TRunJournal(QString folder, QString operation)
-    : FFolder(std::move(folder)), FOperation(std::move(operation)),
+TRunJournal::TRunJournal(QString folder, QString operation, QStringList undoes)
+    : FFolder(std::move(folder)), FOperation(std::move(operation)), FUndoes(std::move(undoes)),
       FStarted(QDateTime::currentDateTimeUtc()) {}
 
 TRunJournal::~TRunJournal() {
     Settle();
     NoteUnchanged();
+    if (FFd < 0)
+        return;
+    if (FChanging.isEmpty()) {
+        // Every file the journal named is as it was: there is nothing to undo.
+        ::close(FFd);
+        ::unlink(QFile::encodeName(FFileName).constData());
+        SyncFolder(FFolder);
+        return;
+    }
+    JournalRecords::AppendEnd(FUnwritten.Text());
     try {
         Append(JournalRecords::TBuffer(), false);
     } catch (const TError&) {
-        // What could not be written is what undo can do without (see NoteAfter).
+        // What could not be written is what undo can do without (see NoteAfter); a journal
+        // without its end shows as interrupted.
     }
-    if (FFd >= 0) {
-        ::fsync(FFd);
-        ::close(FFd);
-    }
+    ::fsync(FFd);
+    ::close(FFd);
 }
 
 void TRunJournal::Open() {
-    if (!QDir().mkpath(FFolder))
-        throw TError(
-            QStringLiteral("The journal folder \"%1\" could not be created.").arg(FFolder));
+    MakePrivateFolder(FFolder);
     const QString stamp = FStarted.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     for (int attempt = 1; FFd < 0; ++attempt) {
         // Two runs started in one millisecond still sort in the order they started.
@@ -245,11 +95,13 @@ void TRunJournal::Open() {
     header[u"v"] = JournalRecords::FormatVersion;
     header[u"op"] = FOperation;
     header[u"start"] = FStarted.toString(Qt::ISODateWithMs);
+    if (!FUndoes.isEmpty())
+        header[u"undoes"] = QJsonArray::fromStringList(FUndoes);
     JournalRecords::TBuffer line;
     line.Text() = QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
     WriteAll({}, line);
     SyncFolder(FFolder);
-    PruneJournals(FFolder);
+    PruneJournals(FFolder, FFileName);
 }
 
 void TRunJournal::WriteAll(const JournalRecords::TBuffer& first,
@@ -372,6 +224,7 @@ void TRunJournal::BeforeChange(const QString& path, const TID3FileEnds* known) {
             if (!moveTo.isEmpty() && moveTo == announced->MoveTo)
                 FPendingMove.emplace(number, moveTo);
             FLastNoted.emplace(number, announced->State);
+            FChanging.insert(number, announced->Identity);
             return;
         }
         // Changed since it was announced, or its record may not be on disk: its state now takes
@@ -387,7 +240,9 @@ void TRunJournal::BeforeChange(const QString& path, const TID3FileEnds* known) {
         }
     };
     Settle();
-    auto state = known ? JournalFileStateOf(path, *known) : ReadJournalFileState(path);
+    const TID3FileEnds read = known ? TID3FileEnds() : ReadID3FileEnds(path);
+    const TID3FileEnds& ends = known ? *known : read;
+    auto state = JournalFileStateOf(path, ends);
     if (!state) {
         notChanging();
         throw TError(QStringLiteral("\"%1\" could not be read for the journal.").arg(path));
@@ -407,6 +262,27 @@ void TRunJournal::BeforeChange(const QString& path, const TID3FileEnds* known) {
     state->ID3v2.clear();
     state->ID3v1.clear();
     FLastNoted.emplace(number, std::move(*state));
+    FChanging.insert(number, ends.Identity);
+}
+
+void TRunJournal::AfterFailure(const QString& path) {
+    const auto found = FNumbers.constFind(path);
+    if (found == FNumbers.constEnd() || !FChanging.contains(*found))
+        return;
+    const int number = *found;
+    const std::optional<TFileIdentity> now = FileIdentityOf(path);
+    if (!now || *now != FChanging.value(number))
+        return; // the failed step may have changed it: its record stays
+    if (FLastNoted && FLastNoted->first == number) {
+        FLastNoted.reset();
+        FAfterWaiting = false;
+    }
+    if (FPendingMove && FPendingMove->first == number)
+        FPendingMove.reset();
+    JournalRecords::AppendUnchanged(FUnwritten.Text(), number);
+    FChanging.remove(number);
+    // A later change of the file in this run is journalled as a file new to it.
+    FNumbers.remove(path);
 }
 
 void TRunJournal::BeforeMove(const QString& from, const QString& to) {
@@ -426,8 +302,9 @@ void TRunJournal::NoteUnchanged() {
     FAnnounced.clear();
 }
 
-void TRunJournal::NotMoved(const QString&) {
+void TRunJournal::NotMoved(const QString& path) {
     Settle();
+    AfterFailure(path);
 }
 
 void TRunJournal::Settle() {
@@ -468,6 +345,9 @@ void TRunJournal::AfterChange(const QString& path, const TID3FileEnds* known) {
     if (found == FNumbers.constEnd())
         return;
     if (auto state = known ? JournalFileStateOf(path, *known) : ReadJournalFileState(path)) {
+        // What the run leaves is what undo compares with: the audio's ends tell a file replaced
+        // by another of the same length.
+        state->AudioDigest = AudioDigestOf(path, *state);
         NoteAfter(*found, std::move(*state));
     } else {
         FLastNoted.reset(); // what the file holds now is not known
@@ -497,26 +377,4 @@ void TRunJournal::NoteSameBytes(const QString& path, bool timeChanged) {
     state.Path = path;
     state.TimeNs = now->ModifiedNs;
     NoteAfter(*found, std::move(state));
-}
-
-QList<TJournalRun> ListJournalRuns(const QString& folder) {
-    QList<TJournalRun> runs;
-    const QStringList files = JournalFiles(folder);
-    for (auto it = files.crbegin(); it != files.crend(); ++it)
-        if (auto run = ReadJournalRun(*it))
-            runs.append(std::move(*run));
-    return runs;
-}
-
-void PruneJournals(const QString& folder, int maxRuns, qint64 maxBytes) {
-    const QStringList files = JournalFiles(folder);
-    qint64 bytes = 0;
-    int kept = 0;
-    for (auto it = files.crbegin(); it != files.crend(); ++it) {
-        bytes += QFileInfo(*it).size();
-        if (kept == 0 || (kept < maxRuns && bytes <= maxBytes))
-            ++kept;
-        else
-            QFile::remove(*it);
-    }
 }

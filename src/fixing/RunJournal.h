@@ -6,9 +6,11 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
+#include "fixing/JournalReader.h"
 #include "fixing/JournalRecords.h"
 #include "tags/ID3FileEnds.h"
 
@@ -21,54 +23,6 @@
 // time (the records: see JournalRecords.h). A crash while appending leaves at most a torn last
 // record, which reading ignores.
 
-// What a file is, as far as our writes can change it.
-struct TJournalFileState {
-    QString Path;
-    qint64 Size = 0;
-    qint64 TimeNs = 0; // last-write time, nanoseconds since the epoch
-    // The ID3v2 tag area as it stands (header, tag and padding), empty when there is none.
-    QByteArray ID3v2;
-    // The 128-byte ID3v1 tag, empty when there is none.
-    QByteArray ID3v1;
-    // The sizes and digests of those areas: all an after-state needs to keep.
-    qint64 ID3v2Size = 0;
-    qint64 ID3v1Size = 0;
-    QByteArray ID3v2Digest;
-    QByteArray ID3v1Digest;
-
-    // The bytes that are neither tag: the audio our writes leave alone.
-    qint64 AudioSize() const { return Size - ID3v2Size - ID3v1Size; }
-    // Same tags and size.
-    bool SameTagsAs(const TJournalFileState& other) const;
-    // Same tags, size and time.
-    bool SameAs(const TJournalFileState& other) const;
-};
-
-// Reads the state of a file; nothing when it cannot be read (gone, not a regular file).
-std::optional<TJournalFileState> ReadJournalFileState(const QString& path);
-// The state of the file at path from its bytes read just now; nothing when they could not be.
-std::optional<TJournalFileState> JournalFileStateOf(const QString& path, const TID3FileEnds& ends);
-
-// One file of a journalled run.
-struct TJournalledFile {
-    TJournalFileState Before; // the first state of the run, tags included
-    // The last state the run left, without tag bytes; missing when the run ended (or was killed)
-    // between the change and its note.
-    std::optional<TJournalFileState> After;
-    // A move whose outcome no later record tells (the run was killed around it): the file may
-    // be under this name.
-    QString PendingMove;
-};
-
-// A journal as read back.
-struct TJournalRun {
-    QString FileName; // the journal's path
-    QString Id;       // its name without the folder and extension: the start time
-    QString Operation;
-    QDateTime Started;
-    QList<TJournalledFile> Files; // in the order the run first touched them
-};
-
 // A file that a run is about to change: its bytes as read just now, and the name it will move to
 // after the change (empty when it stays).
 struct TAnnouncedChange {
@@ -77,16 +31,15 @@ struct TAnnouncedChange {
     QString MoveTo;
 };
 
-// Reads a journal up to its last complete record; nothing when it has no valid header.
-std::optional<TJournalRun> ReadJournalRun(const QString& fileName);
-
 // The journal of one run, written as the run goes. The file is created at the first record, so a
 // run that changes nothing leaves no journal; creating one first drops the oldest journals
 // beyond the retention (see PruneJournals). Throws TError when a record cannot be made durable:
-// the caller must then not change the file.
+// the caller must then not change the file. The journal ends with a record that says the run
+// came to its end; a journal in which every file turned out unchanged is removed at the end.
 class TRunJournal {
 public:
-    TRunJournal(QString folder, QString operation);
+    // undoes: for an undo run, the runs it puts back (their ids).
+    TRunJournal(QString folder, QString operation, QStringList undoes = {});
     ~TRunJournal();
     TRunJournal(const TRunJournal&) = delete;
     TRunJournal& operator=(const TRunJournal&) = delete;
@@ -119,6 +72,9 @@ public:
     // After the file's last-write time was set: its state. Setting the time changes no byte, so
     // the state noted last serves, with the time now, while the size agrees with it.
     void AfterTimeChange(const QString& path);
+    // After a step on the file at path failed: when the file is still what it was before the
+    // run first changed it, the run did not change it after all.
+    void AfterFailure(const QString& path);
 
     // The journal's path; empty until the first record.
     const QString& FileName() const { return FFileName; }
@@ -150,6 +106,7 @@ private:
 
     QString FFolder;
     QString FOperation;
+    QStringList FUndoes;
     QDateTime FStarted;
     QString FFileName;
     int FFd = -1;
@@ -166,16 +123,9 @@ private:
     std::optional<std::pair<int, QString>> FPendingMove;
     // Whether FLastNoted is an after-state that is not yet among the records.
     bool FAfterWaiting = false;
+    // The files whose first state went to the journal and that may have changed since, with
+    // their identity then (file number -> identity).
+    QHash<int, TFileIdentity> FChanging;
     // Records made but not yet written; they go to the file ahead of the next ones written.
     JournalRecords::TBuffer FUnwritten;
 };
-
-// The kept runs of a journal folder, newest first.
-QList<TJournalRun> ListJournalRuns(const QString& folder);
-
-// Retention: the newest MaxKeptRuns journals are kept, and of those only as many (newest first)
-// as fit into MaxKeptBytes together; the newest is always kept.
-inline constexpr int MaxKeptRuns = 20;
-inline constexpr qint64 MaxKeptBytes = qint64(1) << 30;
-void PruneJournals(const QString& folder, int maxRuns = MaxKeptRuns,
-                   qint64 maxBytes = MaxKeptBytes);

@@ -3,29 +3,39 @@
 #include "fixing/FileTimes.h"
 #include "fixing/SafeRename.h"
 #include "tags/ID3FileIO.h"
+#include "tags/ID3v2FileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-using namespace ID3FileIO;
+#include <cstring>
 
 namespace {
 
-constexpr qint64 BlockSize = 1024 * 1024;
+// A file as the undo sees it: its state, with the digest of its audio's ends when read from the
+// disk, and whether it looks like an MP3 file.
+struct TSeenFile {
+    TJournalFileState State;
+    bool MP3 = true;
+};
 
 // What the undo sees of the files: the disk, and in a dry run over it the states that the
 // files put back so far would have, so that an older run is judged after the newer ones.
 class TUndoView {
 public:
-    std::optional<TJournalFileState> State(const QString& path) const {
+    std::optional<TSeenFile> Seen(const QString& path) const {
         const auto found = FSimulated.constFind(path);
-        return found != FSimulated.constEnd() ? *found : ReadJournalFileState(path);
+        if (found != FSimulated.constEnd())
+            return *found ? std::optional<TSeenFile>(TSeenFile{**found, true}) : std::nullopt;
+        auto state = ReadJournalFileState(path);
+        if (!state)
+            return std::nullopt;
+        QByteArray audioStart;
+        state->AudioDigest = AudioDigestOf(path, *state, &audioStart);
+        const bool mp3 = state->LooksLikeMP3(audioStart);
+        return TSeenFile{std::move(*state), mp3};
     }
     bool Exists(const QString& path) const {
         const auto found = FSimulated.constFind(path);
@@ -46,80 +56,56 @@ private:
 };
 
 // Where the run left the file: the name of its last known state, or the target of a move that
-// the run was killed around when only that name holds a file now.
-QString PresentPath(const TJournalledFile& file, const TUndoView& view) {
+// the run was killed around when only that name holds a file now. An undo that completes an
+// interrupted one finds the file under its old name when that undo moved it back already.
+QString PresentPath(const TJournalledFile& file, const TUndoView& view, bool resuming) {
     const QString known = file.After ? file.After->Path : file.Before.Path;
     if (!file.PendingMove.isEmpty() && !view.Exists(known) && view.Exists(file.PendingMove))
         return file.PendingMove;
+    if (resuming && !view.Exists(known) && view.Exists(file.Before.Path))
+        return file.Before.Path;
     return known;
 }
 
 // Whether the file is still as the run left it. Without an after-state (the run ended between
-// the change and its note) the audio is what tells: our writes never change its length.
+// the change and its note) the audio is what tells: our writes never change its length. The
+// digest of the audio's ends counts where both sides have one (a dry run's states put back do
+// not).
 bool AsTheRunLeftIt(const TJournalledFile& file, const TJournalFileState& now) {
-    if (file.After)
-        return now.SameAs(*file.After);
-    return now.AudioSize() == file.Before.AudioSize();
+    if (!file.After)
+        return now.AudioSize() == file.Before.AudioSize();
+    return now.SameAs(*file.After) &&
+           (file.After->AudioDigest.isEmpty() || now.AudioDigest.isEmpty() ||
+            now.AudioDigest == file.After->AudioDigest);
 }
 
-void WriteAll(int fd, const QByteArray& bytes, qint64 offset, const QString& path) {
-    if (!WriteAt(fd, bytes.constData(), bytes.size(), offset))
-        Fail(Operation::Write, path, errno);
+bool HasMP3Name(const QString& path) {
+    return path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
 }
 
-// Rebuilds the file at path with the old tags around its present audio, through a temporary
-// file that takes its place in one step, as a tag rebuild does.
-void PutBackTags(const QString& path, const TJournalFileState& now,
-                 const TJournalFileState& before) {
-    qint64 size = 0;
-    const TFile file = TFile::OpenExclusive(path, &size);
-    if (size != now.Size)
-        Fail(Operation::Read, path, EIO, QStringLiteral("The file changed while it was undone."));
-    QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        target = path;
-    TTemporaryFile temporary(QFileInfo(target).absolutePath());
-    struct stat st {};
-    if (::fstat(file.Fd(), &st) == 0 && ::fchmod(temporary.Fd(), st.st_mode & 07777) != 0)
-        Fail(Operation::Write, temporary.Path(), errno);
-    WriteAll(temporary.Fd(), before.ID3v2, 0, temporary.Path());
-    qint64 to = before.ID3v2.size();
-    QByteArray block(qsizetype(BlockSize), Qt::Uninitialized);
-    for (qint64 from = now.ID3v2Size, end = now.Size - now.ID3v1Size; from < end;) {
-        const qint64 read = ReadAt(file.Fd(), block.data(), qMin(BlockSize, end - from), from);
-        if (read <= 0)
-            Fail(Operation::Read, path, read < 0 ? errno : EIO);
-        if (!WriteAt(temporary.Fd(), block.constData(), read, to))
-            Fail(Operation::Write, temporary.Path(), errno);
-        from += read;
-        to += read;
-    }
-    WriteAll(temporary.Fd(), before.ID3v1, to, temporary.Path());
-    if (::fsync(temporary.Fd()) != 0 || !temporary.Close())
-        Fail(Operation::Write, temporary.Path(), errno);
-    if (::rename(temporary.NativePath().constData(), QFile::encodeName(target).constData()) != 0)
-        Fail(Operation::Rename, target, errno);
-    temporary.Keep();
-    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+// Whether an interrupted undo may have left the file between what the run left and what it
+// was: it began on the file (or put its tags back already) and the audio is the run's.
+bool BegunByInterruptedUndo(const TJournalledFile& file, const TJournalFileState& now,
+                            const QString& path, const QSet<QString>* begun) {
+    return begun && (begun->contains(path) || now.SameTagsAs(file.Before)) &&
+           now.AudioSize() == file.Before.AudioSize();
 }
 
 TUndoneFile UndoFile(const TJournalRun& run, const TJournalledFile& file, TUndoView& view,
-                     TRunJournal* journal) {
+                     TRunJournal* journal, const QSet<QString>* begun) {
     TUndoneFile undone;
     undone.RunId = run.Id;
-    undone.Path = PresentPath(file, view);
+    undone.Path = PresentPath(file, view, begun != nullptr);
     undone.Original = file.Before.Path;
-    const auto now = view.State(undone.Path);
-    if (!now) {
+    const auto seen = view.Seen(undone.Path);
+    if (!seen) {
         undone.Result = TUndoneFile::Outcome::Gone;
         return undone;
     }
-    if (!AsTheRunLeftIt(file, *now)) {
+    const TJournalFileState& now = seen->State;
+    // Only what a run of ours wrote is written back, and only into the MP3 file it left.
+    if (!file.Consistent || !seen->MP3 || !HasMP3Name(undone.Original) ||
+        !(AsTheRunLeftIt(file, now) || BegunByInterruptedUndo(file, now, undone.Path, begun))) {
         undone.Result = TUndoneFile::Outcome::ChangedSince;
         return undone;
     }
@@ -138,35 +124,46 @@ TUndoneFile UndoFile(const TJournalRun& run, const TJournalledFile& file, TUndoV
             view.Restored(file.PendingMove, file.Before);
         return undone;
     }
+    if (!rename && !twoLinks && now.SameAs(file.Before))
+        return undone; // back already: an interrupted undo got this far
+    QString at = undone.Path;
     try {
         // Journalled before any change, also when only the time is put back.
-        journal->BeforeChange(undone.Path);
+        journal->BeforeChange(at);
         if (twoLinks) {
-            const TMoveResult joined = MoveFileNoReplace(file.PendingMove, undone.Path);
+            const TMoveResult joined = MoveFileNoReplace(file.PendingMove, at);
             if (!joined.Moved)
                 throw TError(joined.Error);
         }
-        if (!now->SameTagsAs(file.Before)) {
-            PutBackTags(undone.Path, *now, file.Before);
-            journal->AfterChange(undone.Path);
+        if (!now.SameTagsAs(file.Before)) {
+            ReplaceTagAreas(at, {now.Size, now.ID3v2Size, now.ID3v1Size}, file.Before.ID3v2,
+                            file.Before.ID3v1);
+            journal->AfterChange(at);
         }
         if (rename) {
-            journal->BeforeMove(undone.Path, undone.Original);
-            const TMoveResult moved = MoveFileNoReplace(undone.Path, undone.Original);
+            journal->BeforeMove(at, undone.Original);
+            const TMoveResult moved = MoveFileNoReplace(at, undone.Original);
             if (!moved.Moved) {
+                journal->NotMoved(at);
                 undone.Result = moved.TargetExists ? TUndoneFile::Outcome::NameTaken
                                                    : TUndoneFile::Outcome::Failed;
                 undone.Error = moved.Error;
                 return undone;
             }
-            journal->Moved(undone.Path, undone.Original);
+            journal->Moved(at, undone.Original);
+            at = undone.Original;
         }
         const timespec time{time_t(file.Before.TimeNs / 1000000000),
                             long(file.Before.TimeNs % 1000000000)};
-        if (!SetLastWriteTime(undone.Original, time))
-            Fail(Operation::Write, undone.Original, errno);
-        journal->AfterChange(undone.Original);
+        const bool timeSet = SetLastWriteTime(at, time);
+        const int timeError = errno;
+        journal->AfterChange(at);
+        if (!timeSet)
+            throw TError(QStringLiteral("Its tags and name are back, but its modification time "
+                                        "could not be set back: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(timeError))));
     } catch (const TError& e) {
+        journal->AfterFailure(at);
         undone.Result = TUndoneFile::Outcome::Failed;
         undone.Error = e.Message();
     }
@@ -191,12 +188,21 @@ QString UndoOutcomeText(const TUndoneFile& file) {
     return {};
 }
 
-QList<TUndoneFile> UndoJournalRuns(const QList<const TJournalRun*>& runs, TRunJournal* journal) {
+QList<TUndoneFile> UndoJournalRuns(const QList<const TJournalRun*>& runs, TRunJournal* journal,
+                                   const TJournalRun* interrupted) {
+    // The files the interrupted undo began on and may have left half-way.
+    QSet<QString> begun;
+    if (interrupted)
+        for (const TJournalledFile& file : interrupted->Files) {
+            begun.insert(file.Before.Path);
+            if (!file.PendingMove.isEmpty())
+                begun.insert(file.PendingMove);
+        }
     TUndoView view;
     QList<TUndoneFile> files;
     for (const TJournalRun* run : runs)
         for (auto it = run->Files.crbegin(); it != run->Files.crend(); ++it)
-            files.append(UndoFile(*run, *it, view, journal));
+            files.append(UndoFile(*run, *it, view, journal, interrupted ? &begun : nullptr));
     return files;
 }
 

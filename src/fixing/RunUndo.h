@@ -38,4 +38,11 @@ QList<const TJournalRun*> RunsToUndo(const QList<TJournalRun>& runs, qsizetype c
 // journalled in journal (so the undo can be undone in turn); without a journal nothing is
 // changed and the outcomes are those the undo would have, each run judged as the runs before
 // it would leave the files.
-QList<TUndoneFile> UndoJournalRuns(const QList<const TJournalRun*>& runs, TRunJournal* journal);
+//
+// A file is written back only when its record holds what its digests say, the file is an MP3
+// file and is as the run left it (size, tags, time and the ends of its audio); with a tag area
+// as long as the one it replaces, in place, as the fix writes. With interrupted (an undo of the
+// same runs that was killed), the undo completes it: a file that undo put back already, or
+// began on and left with the run's audio, is put back too.
+QList<TUndoneFile> UndoJournalRuns(const QList<const TJournalRun*>& runs, TRunJournal* journal,
+                                   const TJournalRun* interrupted = nullptr);

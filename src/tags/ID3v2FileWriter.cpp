@@ -44,12 +44,16 @@ void WriteBlocks(int fd, const QByteArray& bytes, const QString& path) {
     }
 }
 
-// Copies from offset to the end of the file; the size of the copy's file.
+// Copies from offset to the end of the file, or to stopAt when it is not negative; the size of the
+// copy's file.
 qint64 CopyRest(int from, qint64 offset, qint64 expectedEnd, int to, qint64 toOffset,
-                const QString& path, const QString& temporaryPath) {
+                const QString& path, const QString& temporaryPath, qint64 stopAt = -1) {
     QByteArray block(qsizetype(BlockSize), Qt::Uninitialized);
     for (;;) {
-        const qint64 read = ReadAt(from, block.data(), BlockSize, offset);
+        const qint64 want = stopAt < 0 ? BlockSize : qMin(BlockSize, stopAt - offset);
+        if (want == 0)
+            break;
+        const qint64 read = ReadAt(from, block.data(), want, offset);
         if (read < 0)
             Fail(Operation::Read, path, errno);
         if (read == 0)
@@ -72,8 +76,11 @@ bool SameFile(const QByteArray& nativePath, int fd) {
            onDisk.st_dev == open.st_dev && onDisk.st_ino == open.st_ino;
 }
 
+// Writes the file anew through a temporary file: area, then the file's bytes from oldArea on,
+// then id3v1 over the copy's last 128 bytes when they are an ID3v1 tag (else after them). With
+// audioEnd not negative, the copy stops there and id3v1 is appended to it as it is.
 void Rebuild(const QString& path, int fd, qint64 fileSize, qint64 oldArea, const QByteArray& area,
-             QByteArrayView id3v1, const TID3CommitObserver& observer) {
+             QByteArrayView id3v1, const TID3CommitObserver& observer, qint64 audioEnd = -1) {
     const QString target = ID3v2RebuiltFile(path);
     const QByteArray nativeTarget = QFile::encodeName(target);
 
@@ -90,10 +97,12 @@ void Rebuild(const QString& path, int fd, qint64 fileSize, qint64 oldArea, const
         observer(TID3CommitStage::TemporaryCreated, temporary.Path());
 
     WriteBlocks(temporary.Fd(), area, temporary.Path());
-    const qint64 size =
-        CopyRest(fd, oldArea, fileSize, temporary.Fd(), area.size(), path, temporary.Path());
+    const qint64 size = CopyRest(fd, oldArea, audioEnd < 0 ? fileSize : audioEnd, temporary.Fd(),
+                                 area.size(), path, temporary.Path(), audioEnd);
     // The ID3v1 tag goes into the copy too, so that the file changes in one step.
-    if (!id3v1.isEmpty() && !WriteID3v1TagAtEnd(temporary.Fd(), size, id3v1))
+    if (!id3v1.isEmpty() &&
+        !(audioEnd < 0 ? WriteID3v1TagAtEnd(temporary.Fd(), size, id3v1)
+                       : WriteAt(temporary.Fd(), id3v1.data(), id3v1.size(), size)))
         Fail(Operation::Write, temporary.Path(), errno);
     if (observer)
         observer(TID3CommitStage::AudioCopied, temporary.Path());
@@ -171,4 +180,24 @@ bool WriteID3v2TagToFile(const QString& path, const TID3v2TagImage& image,
     if (!file.Close())
         Fail(Operation::Write, path, errno);
     return id3v1Written;
+}
+
+void ReplaceTagAreas(const QString& path, const TTagAreas& present, const QByteArray& area,
+                     QByteArrayView id3v1) {
+    qint64 fileSize = 0;
+    TFile file = TFile::OpenExclusive(path, &fileSize);
+    if (fileSize != present.FileSize || PresentTagArea(file.Fd(), path, fileSize) != present.ID3v2)
+        Fail(Operation::Read, path, EIO,
+             QStringLiteral("The file changed while its tags were put back."));
+    const qint64 audioEnd = fileSize - present.ID3v1;
+    if (area.size() != present.ID3v2) {
+        Rebuild(path, file.Fd(), fileSize, present.ID3v2, area, id3v1, {}, audioEnd);
+        return;
+    }
+    WriteBlocks(file.Fd(), area, path);
+    const bool written = id3v1.isEmpty()
+                             ? present.ID3v1 == 0 || ::ftruncate(file.Fd(), audioEnd) == 0
+                             : WriteAt(file.Fd(), id3v1.data(), id3v1.size(), audioEnd);
+    if (!written || !file.Close())
+        Fail(Operation::Write, path, errno);
 }

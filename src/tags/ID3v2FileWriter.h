@@ -47,3 +47,19 @@ using TID3CommitObserver = std::function<void(TID3CommitStage stage, const QStri
 bool WriteID3v2TagToFile(const QString& path, const TID3v2TagImage& image,
                          const TID3CommitObserver& observer = {}, QByteArrayView id3v1 = {},
                          std::optional<TID3FileEnds>* after = nullptr);
+
+// The tag areas of a file as they are: the sizes of its ID3v2 area (0 for none) and of its ID3v1
+// tag (0 or 128), and the file's size.
+struct TTagAreas {
+    qint64 FileSize = 0;
+    qint64 ID3v2 = 0;
+    qint64 ID3v1 = 0;
+};
+
+// Puts tag areas into the file exactly as given, the audio between them untouched: area (a whole
+// ID3v2 area, or nothing for none) in place of the present one, and id3v1 (a 128-byte tag, or
+// nothing) in place of the present ID3v1 tag. In place when area is as long as the present one
+// (the ID3v1 tag then overwritten, appended or cut off), otherwise by rebuilding the file as
+// above. Throws ID3FileIO::TFileError, also when the file is not as present says.
+void ReplaceTagAreas(const QString& path, const TTagAreas& present, const QByteArray& area,
+                     QByteArrayView id3v1);

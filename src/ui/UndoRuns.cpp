@@ -3,6 +3,7 @@
 #include "ui/MainWindowState.h"
 
 #include "catalogue/FileAnalysis.h"
+#include "support/Error.h"
 
 #include <QHash>
 #include <QLocale>
@@ -27,7 +28,20 @@ QString TUndoRuns::Question(const TJournalRun& run) {
         .arg(run.Operation, QLocale(QLocale::English).toString(run.Files.size()), StartText(run));
 }
 
+bool TUndoRuns::Interrupted(const QList<TJournalRun>& runs, qsizetype index) {
+    return index == 0 && runs[index].Interrupted && !runs[index].Undoes.isEmpty();
+}
+
+QString TUndoRuns::UnknownFormatText(const TJournalRun& run) {
+    return QStringLiteral("The run %1 was journalled by a newer version of the program (journal "
+                          "version %2): this version cannot undo it.")
+        .arg(run.Id)
+        .arg(run.Format);
+}
+
 QString TUndoRuns::Undoable(const QList<TJournalRun>& runs, qsizetype index) {
+    if (!runs[index].KnownFormat())
+        return QStringLiteral("No");
     int restored = 0;
     int leftAlone = 0;
     for (const TUndoneFile& file : UndoJournalRuns(RunsToUndo(runs, index), nullptr)) {
@@ -41,14 +55,45 @@ QString TUndoRuns::Undoable(const QList<TJournalRun>& runs, qsizetype index) {
 }
 
 QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun) {
-    const QList<const TJournalRun*> order = RunsToUndo(runs, index);
+    const TJournalRun& chosen = runs[index];
+    if (!chosen.KnownFormat())
+        throw TError(UnknownFormatText(chosen));
+    // The newest run an undo that was interrupted: it is completed rather than undone in turn.
+    const bool completing = Interrupted(runs, index);
+    QList<const TJournalRun*> order;
+    if (completing) {
+        for (const QString& id : chosen.Undoes)
+            for (const TJournalRun& run : runs)
+                if (run.Id == id)
+                    order.append(&run);
+    } else {
+        order = RunsToUndo(runs, index);
+    }
+    // The runs as listed hold no tag bytes: those undone are read again, whole.
+    QList<TJournalRun> whole;
+    whole.reserve(order.size());
+    for (const TJournalRun* run : order) {
+        auto read = ReadJournalRun(run->FileName, true);
+        if (!read || !read->KnownFormat())
+            throw TError(
+                QStringLiteral("The journal \"%1\" can no longer be read.").arg(run->FileName));
+        whole.append(std::move(*read));
+    }
+    QList<const TJournalRun*> undone;
+    QStringList ids;
+    for (const TJournalRun& run : whole) {
+        undone.append(&run);
+        ids.append(run.Id);
+    }
+    const TJournalRun* interrupted = completing ? &chosen : nullptr;
     if (dryRun)
-        return UndoJournalRuns(order, nullptr);
+        return UndoJournalRuns(undone, nullptr, interrupted);
     QList<TUndoneFile> files;
     {
-        TRunJournal journal(FState.JournalFolder(),
-                            QStringLiteral("Undo ") + runs[index].Operation);
-        files = UndoJournalRuns(order, &journal);
+        TRunJournal journal(
+            FState.JournalFolder(),
+            completing ? chosen.Operation : QStringLiteral("Undo ") + chosen.Operation, ids);
+        files = UndoJournalRuns(undone, &journal, interrupted);
     }
     int leftAlone = 0;
     for (const TUndoneFile& file : files) {
@@ -80,30 +125,49 @@ void TUndoRuns::UndoLastChangesClick() {
     UndoRunClick(runs, 0);
 }
 
+QString TUndoRuns::OperationText(const TJournalRun& run) {
+    if (!run.KnownFormat())
+        return QStringLiteral("Unknown journal version %1").arg(run.Format);
+    return run.Interrupted ? run.Operation + QStringLiteral(" (interrupted)") : run.Operation;
+}
+
 QStringList TUndoRuns::HistoryCells(const QList<TJournalRun>& runs, qsizetype index) {
     const TJournalRun& run = runs[index];
-    return {StartText(run), run.Operation, QLocale(QLocale::English).toString(run.Files.size()),
-            Undoable(runs, index)};
+    return {StartText(run), OperationText(run),
+            QLocale(QLocale::English).toString(run.Files.size()), Undoable(runs, index)};
 }
 
 bool TUndoRuns::UndoRunClick(const QList<TJournalRun>& runs, qsizetype index) {
     if (!FState.CanRun(TCommand::UndoHistory) || index < 0 || index >= runs.size())
         return false;
-    QString question = Question(runs[index]);
-    const qsizetype newer = RunsToUndo(runs, index).size() - 1;
-    if (newer > 0)
-        question += QStringLiteral("\rThe %1 newer run(s) that changed the same files are undone "
-                                   "first.")
-                        .arg(newer);
+    if (!runs[index].KnownFormat()) {
+        FState.Ui().ShowMessage(UiPort::MessageKind::Error, UnknownFormatText(runs[index]));
+        return false;
+    }
+    QString question;
+    if (Interrupted(runs, index)) {
+        question = QStringLiteral("The %1 made on %2 was interrupted. Complete it?")
+                       .arg(runs[index].Operation, StartText(runs[index]));
+    } else {
+        question = Question(runs[index]);
+        const qsizetype newer = RunsToUndo(runs, index).size() - 1;
+        if (newer > 0)
+            question += QStringLiteral("\rThe %1 newer run(s) that changed the same files are "
+                                       "undone first.")
+                            .arg(newer);
+    }
     if (!FState.Ui().AskYesNo(question))
         return false;
     QList<TUndoneFile> undone;
-    {
+    try {
         // Neither the undo nor the list read again after it may end half-way.
         TLongOperation operation(FState, UiPort::Cursor::Busy, QStringLiteral("Undoing changes"),
                                  0);
         operation.RefuseStop();
         undone = Undo(runs, index, false);
+    } catch (const TError& e) {
+        FState.Ui().ShowMessage(UiPort::MessageKind::Error, e.Message());
+        return false;
     }
     ReadListAgain(undone);
     return true;

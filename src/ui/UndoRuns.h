@@ -24,10 +24,20 @@ public:
     // How much of runs[index] an undo would put back now, the newer runs on its files undone
     // first: "Yes" (every file), "Partly" or "No".
     static QString Undoable(const QList<TJournalRun>& runs, qsizetype index);
+    // Whether runs[index] is the newest run and an undo that was killed or crashed: undoing the
+    // newest run then completes it.
+    static bool Interrupted(const QList<TJournalRun>& runs, qsizetype index);
+    // The operation as the history names it: "(interrupted)" after a run that was, and a journal
+    // of a newer version as such.
+    static QString OperationText(const TJournalRun& run);
+    // Why a journal of a newer version is not undone.
+    static QString UnknownFormatText(const TJournalRun& run);
 
     // Undoes runs[index] (runs newest first, as Runs() gives them), the newer runs on the same
     // files first, all journalled as one run of its own; with dryRun nothing changes and the
     // outcomes are those the undo would have. Answers each file's outcome, in the order undone.
+    // When runs[index] is the newest run and an undo that was interrupted, that undo is
+    // completed instead (see Interrupted). Throws TError for a journal of an unknown version.
     QList<TUndoneFile> Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun);
 
     // Tools, Undo Last Changes: the newest run, after the question that names it.

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "fixing/FileTimes.h"
+#include "fixing/JournalRetention.h"
 #include "fixing/RunJournal.h"
 #include "tags/ID3FileEnds.h"
 #include "ui/PropertiesDialogState.h"
@@ -386,24 +387,94 @@ TEST(JournalAnnouncement, AFileChangedAfterItsAnnouncementIsJournalledAsItWasWhe
     EXPECT_TRUE(file.After->SameAs(*ReadJournalFileState(path)));
 }
 
-TEST(JournalRetention, KeepsTheNewestRunsThatFitTheLimits) {
-    TempDir dir;
-    for (int i = 0; i < 25; ++i)
-        dir.Write(
-            QStringLiteral("2026010%1-000000-000-%2.journal").arg(i % 2).arg(i, 2, 10, QChar(u'0')),
-            QByteArray(100, 'x'));
-    PruneJournals(dir.Path(), 20, 1 << 30);
-    QStringList names = QDir(dir.Path()).entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(names.size(), 20);
-    EXPECT_EQ(names.last(), "20260101-000000-000-23.journal");
-    PruneJournals(dir.Path(), 20, 350);
-    names = QDir(dir.Path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(names,
-              (QStringList{"20260101-000000-000-19.journal", "20260101-000000-000-21.journal",
-                           "20260101-000000-000-23.journal"}));
-    // The newest is kept whatever its size.
-    PruneJournals(dir.Path(), 20, 10);
-    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files).size(), 1);
+// A journal file: its name, the start time its head records (none: no head at all), its size.
+struct TJournalSpec {
+    QString Name;
+    QString Started;
+    qsizetype Size = 100;
+};
+
+void WriteJournal(const TempDir& dir, const TJournalSpec& spec) {
+    QByteArray bytes;
+    if (!spec.Started.isEmpty())
+        bytes = R"({"k":"run","v":3,"op":"Fix","start":")" + spec.Started.toLatin1() + "\"}\n";
+    bytes.append(QByteArray(qMax<qsizetype>(0, spec.Size - bytes.size()), 'x'));
+    dir.Write(spec.Name, bytes);
+}
+
+TEST(JournalRetention, DropsTheOldestByWhatTheyRecordNeverTheRunStartingNorTheNewest) {
+    const auto series = [](int count, const QString& day, qsizetype size = 100) {
+        QList<TJournalSpec> specs;
+        for (int i = 0; i < count; ++i)
+            specs.append(
+                {QStringLiteral("%1-000000-000-%2.journal").arg(day).arg(i, 2, 10, QChar(u'0')),
+                 QStringLiteral("%1-%2-%3T00:00:%4.000Z")
+                     .arg(day.left(4), day.mid(4, 2), day.mid(6, 2))
+                     .arg(i, 2, 10, QChar(u'0')),
+                 size});
+        return specs;
+    };
+    const TJournalSpec starting{"20261213-100000-000-01.journal", "2026-12-13T10:00:00.000Z"};
+    struct TCase {
+        const char* Name;
+        QList<TJournalSpec> Journals;
+        int MaxRuns;
+        qint64 MaxBytes;
+        QStringList Gone;
+    };
+    const QList<TCase> cases = {
+        {"over the count, the oldest go",
+         series(22, "20260101") << starting,
+         20,
+         1 << 30,
+         {"20260101-000000-000-00.journal", "20260101-000000-000-01.journal",
+          "20260101-000000-000-02.journal"}},
+        {"twenty journals of a clock that was ahead do not push out the run starting",
+         series(20, "20990101") << starting << series(2, "20260101"),
+         20,
+         1 << 30,
+         {"20260101-000000-000-00.journal", "20260101-000000-000-01.journal",
+          "20990101-000000-000-00.journal"}},
+        {"a name that sorts last but records an old start is old",
+         QList<TJournalSpec>{{"99999999-000000-000-01.journal", "2020-01-01T00:00:00.000Z"}}
+             << series(20, "20260101") << starting,
+         20,
+         1 << 30,
+         {"99999999-000000-000-01.journal", "20260101-000000-000-00.journal"}},
+        {"a file without a journal's head goes first",
+         QList<TJournalSpec>{{"20990101-000000-000-01.journal", {}}} << series(20, "20260101")
+                                                                     << starting,
+         20,
+         1 << 30,
+         {"20990101-000000-000-01.journal", "20260101-000000-000-00.journal"}},
+        {"one huge journal: the budget drops the oldest first, the huge one with them",
+         series(2, "20260101") << series(1, "20260102", 5000) << series(2, "20260103") << starting,
+         20,
+         1000,
+         {"20260101-000000-000-00.journal", "20260101-000000-000-01.journal",
+          "20260102-000000-000-00.journal"}},
+        {"the run starting and the newest stay whatever their size",
+         series(2, "20260101") << TJournalSpec{starting.Name, starting.Started, 5000}
+                               << series(1, "20270101", 5000),
+         20,
+         1000,
+         {"20260101-000000-000-00.journal", "20260101-000000-000-01.journal"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        QStringList all;
+        for (const TJournalSpec& journal : c.Journals) {
+            WriteJournal(dir, journal);
+            all.append(journal.Name);
+        }
+        PruneJournals(dir.Path(), dir.File(starting.Name), c.MaxRuns, c.MaxBytes);
+        QStringList kept = all;
+        for (const QString& gone : c.Gone)
+            kept.removeOne(gone);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files, QDir::Name), kept);
+    }
 }
 
 } // namespace
