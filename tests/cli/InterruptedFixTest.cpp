@@ -342,6 +342,54 @@ TEST_P(InterruptedFix, UndoAfterAKillPutsBackEveryFile) {
     EXPECT_GE(undone, Kills / 2);
 }
 
+// An undo killed at random moments, then a plain undo: it completes the interrupted one rather
+// than undoing it in turn, and every name, byte and time is what it was before the fix. The
+// history names the killed undo as interrupted.
+TEST_P(InterruptedFix, UndoAfterAKilledUndoCompletesItAndReachesTheStart) {
+    ASSERT_TRUE(Fixed);
+    const unsigned seed = 20261213;
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<qint64> delayMs(0, FullRunMs);
+    int interrupted = 0;
+    for (int kill = 0; kill < Kills / 3; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill) + " of seed " + std::to_string(seed));
+        TempDir dir;
+        WriteFiles(dir, *Corpus);
+        const QMap<QString, qint64> times = ReadTimes(dir);
+        CliRunner cli;
+        if (*GetParam().seam)
+            cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
+        ASSERT_EQ(cli.Run({"fix", dir.File("music")}).ExitCode, 0);
+        QProcess process;
+        process.setProcessEnvironment(cli.Environment());
+        process.start(QStringLiteral(QUENLOR_CLI_PATH), {"undo"});
+        ASSERT_TRUE(process.waitForStarted());
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        ASSERT_TRUE(process.waitForFinished(60000));
+
+        const QStringList history = cli.Run({"history"}).OutLines();
+        const bool killedMidway =
+            !history.isEmpty() && history.first().contains("\"Undo Fix (interrupted)\"");
+        interrupted += killedMidway ? 1 : 0;
+        const CliRunner::Result r = cli.Run({"undo"});
+        // An undo killed before its first change left no journal: the plain undo is the fix's.
+        // One that had finished leaves nothing to do but undo the undo: not tried here.
+        if (history.size() == 2 && !killedMidway)
+            continue;
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString() << r.Out.toStdString();
+        Files found = ReadFiles(dir);
+        for (const QString& name : found.keys())
+            if (IsTemporary(name))
+                found.remove(name);
+        EXPECT_EQ(found.keys(), Corpus->keys());
+        for (auto it = Corpus->begin(); it != Corpus->end(); ++it)
+            EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(ReadTimes(dir), times);
+    }
+    EXPECT_GE(interrupted, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renames, InterruptedFix,
                          testing::Values(Fallback{"NoReplaceRename", ""},
                                          Fallback{"LinkAndUnlink", "link"},

@@ -3,8 +3,11 @@
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +19,7 @@ protected:
                       Mp3Fixture(3).Text("TPE1", "Band").Text("TIT2", title).Bytes());
     }
     QString Music() const { return dir.File("music"); }
+    QString JournalFolder() const { return cli.DataFolder() + "/journal"; }
 
     TempDir dir;
     CliRunner cli;
@@ -78,6 +82,48 @@ TEST_F(UndoCommand, WrongCallsAreUsageErrorsAndAnUnknownRunFails) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Err.contains("no run '19990101-000000-000-01' is kept")) << r.Err.toStdString();
     EXPECT_EQ(cli.Run({"undo"}).ExitCode, 1);
+}
+
+TEST_F(UndoCommand, AJournalOfANewerVersionIsListedAsSuchAndRefused) {
+    ASSERT_EQ(cli.Run({"fix", Music()}).ExitCode, 0);
+    const FileSnapshot fixed = SnapshotFiles(Music());
+    QFile newer(JournalFolder() + "/20991231-000000-000-01.journal");
+    ASSERT_TRUE(newer.open(QIODevice::WriteOnly));
+    newer.write(R"({"k":"run","v":99,"op":"Fix","start":"2099-12-31T00:00:00.000Z"})"
+                "\n{\"k\":\"q\"}\n");
+    newer.close();
+    const QStringList runs = cli.Run({"history"}).OutLines();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_TRUE(runs[0].contains("\"Unknown journal version 99\",\"0\",\"No\""))
+        << runs[0].toStdString();
+    const CliRunner::Result r = cli.Run({"undo"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains("journal version 99")) << r.Err.toStdString();
+    EXPECT_EQ(SnapshotFiles(Music()), fixed);
+}
+
+// A file of gigabytes among the journals (nothing but zeros, or a journal's head followed by
+// them) is passed over after its first bytes, not read whole.
+TEST_F(UndoCommand, AHugeFileInTheJournalFolderIsNotReadWhole) {
+    ASSERT_EQ(cli.Run({"fix", Music()}).ExitCode, 0);
+    for (const char* name :
+         {"/00000000-000000-000-01.journal", "/00000000-000000-000-02.journal"}) {
+        const QByteArray path = QFile::encodeName(JournalFolder() + name);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        if (QByteArray(name).endsWith("02.journal")) {
+            const QByteArray head =
+                R"({"k":"run","v":3,"op":"Fix","start":"2000-01-01T00:00:00.000Z"})"
+                "\n";
+            ASSERT_EQ(::write(fd, head.constData(), size_t(head.size())), head.size());
+        }
+        ASSERT_EQ(::ftruncate(fd, qint64(3) << 30), 0); // sparse: no disk used
+        ::close(fd);
+    }
+    const QStringList runs = cli.Run({"history"}).OutLines();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_TRUE(runs[0].contains("\"Fix\",\"2\",\"Yes\"")) << runs[0].toStdString();
+    EXPECT_TRUE(runs[1].contains("\"Fix (interrupted)\",\"0\",\"No\"")) << runs[1].toStdString();
 }
 
 } // namespace
