@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -124,6 +125,29 @@ TEST_F(UndoCommand, AHugeFileInTheJournalFolderIsNotReadWhole) {
     ASSERT_EQ(runs.size(), 2);
     EXPECT_TRUE(runs[0].contains("\"Fix\",\"2\",\"Yes\"")) << runs[0].toStdString();
     EXPECT_TRUE(runs[1].contains("\"Fix (interrupted)\",\"0\",\"No\"")) << runs[1].toStdString();
+}
+
+// A fix on a file system mounted read-only changes nothing, says so, and leaves no run that
+// history would offer to undo. Mounting needs root: elsewhere the test is skipped.
+TEST_F(UndoCommand, AFixOnAReadOnlyMountLeavesNoRun) {
+    const QString mount = dir.File("mount");
+    QDir().mkpath(mount);
+    const auto run = [](const QString& command) {
+        return std::system(QFile::encodeName(command + " 2>/dev/null").constData()) == 0;
+    };
+    if (::geteuid() != 0 || !run("mount -t tmpfs -o size=4m tmpfs '" + mount + "'"))
+        GTEST_SKIP() << "mounting a file system needs root";
+    for (const char* title : {"One", "Two"})
+        dir.Write(QStringLiteral("mount/%1.mp3").arg(title),
+                  Mp3Fixture(3).Text("TPE1", "Band").Text("TIT2", title).Bytes());
+    const FileSnapshot start = SnapshotFiles(mount);
+    ASSERT_TRUE(run("mount -o remount,ro '" + mount + "'"));
+    const CliRunner::Result r = cli.Run({"fix", mount});
+    EXPECT_EQ(SnapshotFiles(mount), start);
+    run("umount '" + mount + "'");
+    EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
+    EXPECT_EQ(cli.Run({"history"}).OutLines(), QStringList());
+    EXPECT_TRUE(QDir(JournalFolder()).entryList({"*.journal"}, QDir::Files).isEmpty());
 }
 
 } // namespace
