@@ -6,18 +6,15 @@
 #include "support/Error.h"
 #include "tags/ID3FileEnds.h"
 #include "tags/ID3FileIO.h"
-#include "tags/ID3v2Header.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>

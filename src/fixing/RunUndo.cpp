@@ -2,11 +2,9 @@
 
 #include "fixing/FileTimes.h"
 #include "fixing/SafeRename.h"
-#include "tags/ID3FileIO.h"
+#include "support/Error.h"
 #include "tags/ID3v2FileWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <cerrno>
