@@ -3,7 +3,9 @@
 #include "ui/MainWindowState.h"
 
 #include "catalogue/FileAnalysis.h"
+#include "fixing/StaleTemporaryFiles.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -11,6 +13,24 @@ namespace {
 
 QString StartText(const TJournalRun& run) {
     return run.Started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// The copies that a killed write left in the folders of the runs' files go before the undo
+// writes there, as before any run that writes (a copy still being written stays).
+void CleanFoldersOf(const QList<const TJournalRun*>& runs) {
+    TStaleTemporaryFiles folders;
+    const auto clean = [&folders](const QString& path) {
+        folders.CleanFolder(QFileInfo(path).path());
+    };
+    for (const TJournalRun* run : runs) {
+        for (const TJournalledFile& file : run->Files) {
+            clean(file.Before.Path);
+            if (file.After)
+                clean(file.After->Path);
+            if (!file.PendingMove.isEmpty())
+                clean(file.PendingMove);
+        }
+    }
 }
 
 } // namespace
@@ -44,6 +64,7 @@ QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype ind
     const QList<const TJournalRun*> order = RunsToUndo(runs, index);
     if (dryRun)
         return UndoJournalRuns(order, nullptr);
+    CleanFoldersOf(order);
     QList<TUndoneFile> files;
     {
         TRunJournal journal(FState.JournalFolder(),

@@ -26,8 +26,9 @@ public:
     static QString Undoable(const QList<TJournalRun>& runs, qsizetype index);
 
     // Undoes runs[index] (runs newest first, as Runs() gives them), the newer runs on the same
-    // files first, all journalled as one run of its own; with dryRun nothing changes and the
-    // outcomes are those the undo would have. Answers each file's outcome, in the order undone.
+    // files first, all journalled as one run of its own, after the copies left by killed writes
+    // in their folders are removed; with dryRun nothing changes and the outcomes are those the
+    // undo would have. Answers each file's outcome, in the order undone.
     QList<TUndoneFile> Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun);
 
     // Tools, Undo Last Changes: the newest run, after the question that names it.
