@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CliSession.h"
+#include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
 #include "export/ExportFile.h"
 #include "ui/ExportCommand.h"
@@ -38,11 +39,11 @@ ExitCode TExportCliCommand::Run(const QCommandLineParser& parser) {
         return UsageError(QStringLiteral("export writes a .csv or an .m3u FILE"));
     ApplyQuiet(parser, FSession);
     TMainWindowState& state = FSession.ReadingState();
-    state.HandleCommandLine(paths);
+    const bool allRead = ReadCommandPaths(state, paths);
     // An error already reported (a shortcut that leads nowhere) ended the paths.
     if (state.StatusText().isEmpty())
         return ExitCode::Failure;
     TExportCommand command(state);
     command.Export(file, format);
-    return command.Failed() ? ExitCode::Failure : ExitCode::Success;
+    return command.Failed() || !allRead ? ExitCode::Failure : ExitCode::Success;
 }

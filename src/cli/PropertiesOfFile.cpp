@@ -1,11 +1,13 @@
 #include "cli/PropertiesOfFile.h"
 
+#include "cli/CommandPaths.h"
 #include "ui/MainWindowState.h"
 #include "ui/PropertiesDialogState.h"
 
 TPropertiesDialogState* OpenPropertiesOf(TMainWindowState& state, const QString& path,
                                          std::FILE* err) {
-    state.HandleCommandLine({path});
+    if (!ReadCommandPaths(state, {path}))
+        return nullptr;
     TMainList& list = state.MainList();
     if (list.Count() != 1) {
         std::fprintf(err, "quenlor-cli: %s names %s\n", path.toUtf8().constData(),

@@ -1,6 +1,7 @@
 #include "cli/StatsCommand.h"
 
 #include "cli/CliSession.h"
+#include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
 #include "ui/MainWindowState.h"
 #include "ui/StatisticsWindowState.h"
@@ -27,7 +28,7 @@ ExitCode TStatsCommand::Run(const QCommandLineParser& parser) {
         return UsageError(QStringLiteral("stats needs at least one PATH"));
     ApplyQuiet(parser, FSession);
     TMainWindowState& state = FSession.ReadingState();
-    state.HandleCommandLine(paths);
+    const bool allRead = ReadCommandPaths(state, paths);
     // An error already reported (a shortcut that leads nowhere) ended the paths.
     if (state.StatusText().isEmpty())
         return ExitCode::Failure;
@@ -39,5 +40,5 @@ ExitCode TStatsCommand::Run(const QCommandLineParser& parser) {
     const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), FOut) ==
                              std::size_t(bytes.size()) &&
                          std::fflush(FOut) == 0;
-    return written ? ExitCode::Success : ExitCode::Failure;
+    return written && allRead ? ExitCode::Success : ExitCode::Failure;
 }

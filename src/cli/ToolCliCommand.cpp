@@ -1,6 +1,7 @@
 #include "cli/ToolCliCommand.h"
 
 #include "cli/CliSession.h"
+#include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
 #include "ui/MainWindowState.h"
 #include "ui/ToolCommands.h"
@@ -37,7 +38,7 @@ ExitCode TToolCliCommand::RunTool(const QCommandLineParser& parser, const TRun& 
         FSession.CliUi().SetAnswer(CliUiPort::Answer::No);
     TMainWindowState& state =
         FSession.State(dryRun ? TCliSession::Mode::ReadOnly : TCliSession::Mode::ReadWrite);
-    state.HandleCommandLine(paths);
+    const bool allRead = ReadCommandPaths(state, paths);
     if (state.MainList().Count() == 0) {
         std::fputs("quenlor-cli: no MP3 file in the paths\n", FErr);
         return ExitCode::Failure;
@@ -52,7 +53,7 @@ ExitCode TToolCliCommand::RunTool(const QCommandLineParser& parser, const TRun& 
             std::fprintf(FOut, "%s\n", line.toLocal8Bit().constData());
         std::fflush(FOut);
     }
-    if (tools.Failed() || state.FailedFileCount() > 0)
+    if (tools.Failed() || state.FailedFileCount() > 0 || !allRead)
         return ExitCode::Failure;
     return dryRun && tools.FixOffered() ? ExitCode::ChangesPending : ExitCode::Success;
 }

@@ -1,6 +1,7 @@
 #include "cli/WritingCommand.h"
 
 #include "cli/CliSession.h"
+#include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
 #include "cli/PlanOutput.h"
 #include "fixing/FilePlan.h"
@@ -38,9 +39,9 @@ QStringList TWritingCommand::OptionValueWords(const QString& option) const {
 ExitCode TWritingCommand::RunOver(const QCommandLineParser& parser, const QStringList& paths,
                                   const std::function<void(TMainWindowState&)>& change) {
     return RunWork(parser, [&paths, &change](TMainWindowState& state) {
-        state.HandleCommandLine(paths);
+        const bool allRead = ReadCommandPaths(state, paths);
         change(state);
-        return TWork::Done;
+        return allRead ? TWork::Done : TWork::Failed;
     });
 }
 

@@ -31,7 +31,8 @@ protected:
     // is a usage error.
     ExitCode RunWork(const QCommandLineParser& parser,
                      const std::function<TWork(TMainWindowState&)>& work);
-    // The work of fix and edit: the paths read as list reads them, then change.
+    // The work of fix and edit: the paths read as list reads them, then change; Failed when a
+    // path could not be read.
     ExitCode RunOver(const QCommandLineParser& parser, const QStringList& paths,
                      const std::function<void(TMainWindowState&)>& change);
 };

@@ -11,7 +11,6 @@
 #include "tags/ID3v1Tag.h"
 #include "tags/ID3v2Tag.h"
 
-#include <QFileInfo>
 #include <functional>
 
 namespace {
@@ -37,8 +36,6 @@ TRowResult EditRow(TFixRow& item, TFixContext& context, const TRowEdit& edit) {
         tags.Commit(edit.ID3v1);
         edit.ChangeRow(row, values, tags);
     } catch (const std::exception& e) {
-        if (!QFileInfo(fileName).isFile())
-            return result; // gone: skipped without a word
         context.Files.RestoreTime(time, fileName);
         result.Outcome = TRowOutcome::Failed;
         result.Error = QString::fromUtf8(e.what());

@@ -6,9 +6,9 @@
 // row's cell and the record's value to match, and put the file's time back when
 // PreserveFileDateTime asks for it. They never rename a file or touch the Mismatch cell.
 //
-// Skipped (row unchanged): the file is gone, or the edit has nothing to change. Failed (row and
-// record unchanged, the activity log names the file and the error): the file's tags cannot be
-// read or written.
+// Skipped (row unchanged): the edit has nothing to change. Failed (row and record unchanged, the
+// activity log names the file and the error): the file is gone, or its tags cannot be read or
+// written.
 
 // "[" becomes "(" and "]" becomes ")" in the title (the file is written even when it has none).
 TRowResult ReplaceBracketsInTitle(TFixRow& row, TFixContext& context);

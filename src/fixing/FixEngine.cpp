@@ -16,8 +16,6 @@
 #include "tags/ID3v1Tag.h"
 #include "tags/ID3v2Tag.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const QString Yes = QStringLiteral("Yes");
@@ -158,10 +156,8 @@ TRowResult FixMP3ListItem(TFixRow& MP3ListItem, TFixContext& context) {
         // What the file holds now, which the cell shows whether or not the rename succeeds.
         row.CoverArt = CoverArtCell(v2, picture);
     } catch (const std::exception& e) {
-        // A file that is gone is skipped without a word, as the list may be older than the
-        // folder; looked for only now, so that a fix costs no extra call per file.
-        if (!QFileInfo(fileName).isFile())
-            return result;
+        // A file gone since the list was read fails as one that cannot be written: its error
+        // says it is not there.
         context.Files.RestoreTime(time, fileName);
         result.Outcome = TRowOutcome::Failed;
         result.Error = QString::fromUtf8(e.what());

@@ -10,9 +10,9 @@
 // record (and the learned artist/album/genre notes).
 //
 // Skipped (row unchanged): a row without a record, a row that needs no fix while
-// ForceFixStateToEnabled is off, a file that is gone. Failed (row and record unchanged, the
-// activity log names the file and the error): a file whose tags cannot be read or written or
-// whose picture cannot be read. A move that finds the new name taken leaves the file under its
+// ForceFixStateToEnabled is off. Failed (row and record unchanged, the activity log names the
+// file and the error): a file that is gone, whose tags cannot be read or written or whose
+// picture cannot be read. A move that finds the new name taken leaves the file under its
 // name, written, and the row still a mismatch; the log notes it.
 TRowResult FixMP3ListItem(TFixRow& MP3ListItem, TFixContext& context);
 

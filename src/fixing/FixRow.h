@@ -48,7 +48,7 @@ struct TFixContext {
 
 // How one row came out of a fix or an edit.
 enum class TRowOutcome {
-    Skipped, // nothing to do, or the file is gone: the row is unchanged
+    Skipped, // nothing to do: the row is unchanged
     Done,    // the tags are written and the row shows the new values
     Failed,  // the file could not be written: the row is unchanged, Error says why
 };

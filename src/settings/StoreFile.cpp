@@ -8,6 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// A real settings file holds a few KB: one far beyond that is not read at all, since every read
+// of the settings reads the whole file.
+constexpr qint64 LargestSettingsFile = 16 * 1024 * 1024;
+
+} // namespace
+
 TSettingsFile::TSettingsFile(QString fileName, UiPort* ui)
     : FFileName(std::move(fileName)), FUi(ui) {}
 
@@ -26,6 +34,10 @@ TSettingsFile::LoadResult TSettingsFile::LoadFile(TStoreKey& tree, QString& erro
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
         return QFileInfo(FFileName).exists() ? LoadResult::Unreadable : LoadResult::Missing;
+    }
+    if (file.size() > LargestSettingsFile) {
+        error = QStringLiteral("it is larger than %1 MiB").arg(LargestSettingsFile / (1024 * 1024));
+        return LoadResult::Damaged;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {

@@ -14,9 +14,10 @@ class TStoreFileLock;
 // an advisory lock, applies itself and replaces the file atomically; a batch holds the lock
 // over several changes and writes once.
 //
-// A file that cannot be parsed is never overwritten: it is renamed to "<name>.bad" (or
-// "<name>.bad.1", ...), one warning says so, and the store starts empty. A file that exists but
-// cannot be read gives empty reads and refuses changes, so it is not replaced by an empty tree.
+// A file that cannot be parsed, or one larger than any settings file grows (it is not read), is
+// never overwritten: it is renamed to "<name>.bad" (or "<name>.bad.1", ...), one warning says
+// so, and the store starts empty. A file that exists but cannot be read gives empty reads and
+// refuses changes, so it is not replaced by an empty tree.
 class TSettingsFile {
 public:
     explicit TSettingsFile(QString fileName, UiPort* ui = nullptr);

@@ -76,8 +76,9 @@ public:
     // The option set as the store holds it, each missing value with its default (the genre
     // list from the data folder, the update entries from the loaded update list).
     TOptionSet ReadOptionsFromStore();
-    // Handles the program's arguments as a drop would, in order; a folder ends them.
-    void HandleCommandLine(const QStringList& arguments);
+    // Handles the program's arguments as a drop would, in order; a folder ends them. Answers the
+    // arguments (shortcuts resolved) that name nothing that can be read, which are passed over.
+    QStringList HandleCommandLine(const QStringList& arguments);
     // Shut-down: column widths, program folder and version, history lists, learned data; then
     // the list and the catalogue emptied, unless the process ends right after (a command-line
     // run), which lets them go at once. Safe to call more than once.

@@ -290,9 +290,10 @@ void TMainWindowState::HandleDrop(const QStringList& paths) {
     UpdateStatusBar();
 }
 
-void TMainWindowState::HandleCommandLine(const QStringList& arguments) {
+QStringList TMainWindowState::HandleCommandLine(const QStringList& arguments) {
+    QStringList unreadable;
     if (arguments.isEmpty() || !CanChangeList())
-        return;
+        return unreadable;
     try {
         for (QString argument : arguments) {
             // Records keep full paths: the Location cell and the Mixed naming read the folder
@@ -300,18 +301,24 @@ void TMainWindowState::HandleCommandLine(const QStringList& arguments) {
             if (!argument.isEmpty())
                 argument = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
             ResolveShortcut(argument);
+            const QFileInfo info(argument);
+            const bool readable = info.exists() && info.isReadable();
+            if (!readable)
+                unreadable.append(argument);
             const QString extension = LowerExtension(argument);
             if (extension == u"mp3" || extension == u"m3u") {
-                if (QFileInfo(argument).isFile())
+                if (readable && info.isFile())
                     OpenByExtension(argument);
-            } else if (QFileInfo(argument).isDir()) {
-                BrowseMP3Folder(argument);
+            } else if (info.isDir()) {
+                if (readable)
+                    BrowseMP3Folder(argument);
                 break;
             }
         }
     } catch (const TError& e) {
         FUi.ShowMessage(UiPort::MessageKind::Error, e.Message());
-        return;
+        return unreadable;
     }
     UpdateStatusBar();
+    return unreadable;
 }

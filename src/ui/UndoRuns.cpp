@@ -3,8 +3,10 @@
 #include "ui/MainWindowState.h"
 
 #include "catalogue/FileAnalysis.h"
+#include "fixing/StaleTemporaryFiles.h"
 #include "support/Error.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -12,6 +14,24 @@ namespace {
 
 QString StartText(const TJournalRun& run) {
     return run.Started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// The copies that a killed write left in the folders of the runs' files go before the undo
+// writes there, as before any run that writes (a copy still being written stays).
+void CleanFoldersOf(const QList<const TJournalRun*>& runs) {
+    TStaleTemporaryFiles folders;
+    const auto clean = [&folders](const QString& path) {
+        folders.CleanFolder(QFileInfo(path).path());
+    };
+    for (const TJournalRun* run : runs) {
+        for (const TJournalledFile& file : run->Files) {
+            clean(file.Before.Path);
+            if (file.After)
+                clean(file.After->Path);
+            if (!file.PendingMove.isEmpty())
+                clean(file.PendingMove);
+        }
+    }
 }
 
 } // namespace
@@ -88,6 +108,7 @@ QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype ind
     const TJournalRun* interrupted = completing ? &chosen : nullptr;
     if (dryRun)
         return UndoJournalRuns(undone, nullptr, interrupted);
+    CleanFoldersOf(undone);
     QList<TUndoneFile> files;
     {
         TRunJournal journal(

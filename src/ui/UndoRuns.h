@@ -34,10 +34,11 @@ public:
     static QString UnknownFormatText(const TJournalRun& run);
 
     // Undoes runs[index] (runs newest first, as Runs() gives them), the newer runs on the same
-    // files first, all journalled as one run of its own; with dryRun nothing changes and the
-    // outcomes are those the undo would have. Answers each file's outcome, in the order undone.
-    // When runs[index] is the newest run and an undo that was interrupted, that undo is
-    // completed instead (see Interrupted). Throws TError for a journal of an unknown version.
+    // files first, all journalled as one run of its own, after the copies left by killed writes
+    // in their folders are removed; with dryRun nothing changes and the outcomes are those the
+    // undo would have. Answers each file's outcome, in the order undone. When runs[index] is the
+    // newest run and an undo that was interrupted, that undo is completed instead (see
+    // Interrupted). Throws TError for a journal of an unknown version.
     QList<TUndoneFile> Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun);
 
     // Tools, Undo Last Changes: the newest run, after the question that names it.

@@ -82,6 +82,24 @@ TEST_F(FixEditCommand, FixGoesOnPastAFileItCannotWrite) {
         "File not fixed // File=" + music.File("damaged.mp3").toUtf8() + " // "));
 }
 
+// A file that vanishes while the fix runs (another program removed it after it was read) is
+// counted with the files that cannot be written, named in the activity log, and the exit status
+// is 1. Here b.mp3 is a second name of a.mp3 (a symbolic link): the fix renames a.mp3 first, so
+// that b.mp3 names nothing by its turn.
+TEST_F(FixEditCommand, AFileThatVanishesMidRunIsCountedAndLogged) {
+    const QString a = Write("a.mp3", "One");
+    const QString b = music.File("b.mp3");
+    ASSERT_TRUE(QFile::link(a, b));
+    const CliRunner::Result r = cli.Run({"fix", a, b});
+    EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("Warning: 1 file(s) could not be fixed.")) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(a));
+    const QByteArray log = cli.Home().Read("state/Tessaly/Varnholm/Quenlor.log");
+    EXPECT_TRUE(log.contains("File not fixed // File=" + b.toUtf8() + " // Cannot open file \"" +
+                             b.toUtf8() + "\". No such file or directory"))
+        << log.toStdString();
+}
+
 // The window's warning points to the log: a command-line run while the window is open must not
 // erase it. The window is stood in for by a helper process that holds the log as it does.
 TEST_F(FixEditCommand, ARunDoesNotEraseTheLogOfAnInstanceStillRunning) {

@@ -110,9 +110,12 @@ TEST_F(ListCommand, PlaylistFilesAndFolderInOrder) {
     CliRunner::Result r = Cli.Run({"list", playlist, Album + "/łódź.mp3"});
     ASSERT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.OutBytes, Header + ExpectedRows());
+    // A path that names nothing is named, and the others are read all the same.
     r = Cli.Run({"list", playlist, Music.File("missing"), Album, playlist});
+    EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.OutBytes, Header + ExpectedRows());
-    EXPECT_EQ(r.Err, "2 file(s) - 1 mismatch(es)\n");
+    EXPECT_EQ(r.Err, "Error: Cannot read \"" + Music.File("missing") +
+                         "\". No such file or directory\n2 file(s) - 1 mismatch(es)\n");
 }
 
 // A file given more than once is one row, counted once: a mismatched one (łódź.mp3) too, so
@@ -129,8 +132,18 @@ TEST_F(ListCommand, AFileGivenTwiceIsCountedOnce) {
     }
 }
 
-TEST_F(ListCommand, NothingFound) {
-    const CliRunner::Result r = Cli.Run({"list", Music.File("missing")});
+// A path that names nothing is an input that cannot be read, not an empty library.
+TEST_F(ListCommand, AMissingPathIsAnError) {
+    const CliRunner::Result r = Cli.Run({"list", "missing"}, Music.Path());
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.OutBytes, Header);
+    EXPECT_EQ(r.Err, "Error: Cannot read \"" + Music.File("missing") +
+                         "\". No such file or directory\n0 file(s) - 0 mismatch(es)\n");
+}
+
+TEST_F(ListCommand, AnEmptyFolderIsNoError) {
+    QDir().mkpath(Music.File("empty"));
+    const CliRunner::Result r = Cli.Run({"list", Music.File("empty")});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.OutBytes, Header);
     EXPECT_EQ(r.Err, "0 file(s) - 0 mismatch(es)\n");

@@ -4,6 +4,7 @@
 #include "testsupport/QtPrinters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -199,12 +200,28 @@ TEST(OptionsCommand, ProxyDefaultsComeFromTheEnvironment) {
     EXPECT_EQ(cli.Run({"options", "get", "UseProxyServer"}).Out, "0\n");
 }
 
-TEST(OptionsCommand, DamagedStoreIsKeptAsideWithOneWarning) {
+// A settings file that is not JSON, or one far larger than settings ever grow (not read at all:
+// every read of a setting reads the whole file), is kept aside with one warning.
+struct DamagedStoreCase {
+    const char* Name;
+    QByteArray Start; // the file's first bytes
+    qint64 Size;      // its size: beyond the first bytes a sparse file, costing no disk
+    const char* Reason;
+};
+void PrintTo(const DamagedStoreCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class DamagedStore : public testing::TestWithParam<DamagedStoreCase> {};
+
+TEST_P(DamagedStore, IsKeptAsideWithOneWarningAndTheDefaultsAreUsed) {
+    const DamagedStoreCase& c = GetParam();
     CliRunner cli;
     QDir().mkpath(cli.ConfigFolder());
     QFile file(cli.SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
+    file.write(c.Start);
+    ASSERT_TRUE(file.resize(c.Size));
     file.close();
     const CliRunner::Result r = cli.Run({"options", "get", "Recursive"});
     EXPECT_EQ(r.ExitCode, 0);
@@ -212,13 +229,22 @@ TEST(OptionsCommand, DamagedStoreIsKeptAsideWithOneWarning) {
     ASSERT_EQ(r.ErrLines().size(), 1);
     EXPECT_TRUE(r.ErrLines()[0].startsWith("Warning: ")) << r.Err.toStdString();
     EXPECT_TRUE(r.Err.contains("settings.json.bad"));
+    EXPECT_TRUE(r.Err.contains(c.Reason)) << r.Err.toStdString();
     QFile bad(cli.SettingsFile() + ".bad");
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bad.readAll(), "{ not json");
+    EXPECT_EQ(bad.size(), c.Size);
+    EXPECT_EQ(bad.read(c.Start.size()), c.Start);
     const CliRunner::Result again = cli.Run({"options", "set", "Recursive", "0"});
     EXPECT_EQ(again.ExitCode, 0);
     EXPECT_EQ(again.Err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedStore,
+                         testing::Values(DamagedStoreCase{"NotJson", "{ not json", 10, ""},
+                                         DamagedStoreCase{"FarTooLarge", "{\"keys\": [",
+                                                          300LL * 1024 * 1024,
+                                                          "larger than 16 MiB"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(OptionsCommand, UnwritableStoreFailsWithOneLineAndReadsStillWork) {
     CliRunner cli;

@@ -291,7 +291,9 @@ TEST_F(BulkEditTest, EmbedAlsoTakesThePictureOfTheLibraryHome) {
     EXPECT_EQ(v.Pictures[0].Data, "HOME");
 }
 
-TEST_F(BulkEditTest, FileThatCannotBeWrittenKeepsItsRowAndIsCounted) {
+// A file removed by another program between the browse and the edit counts with the files that
+// cannot be written.
+TEST_F(BulkEditTest, FilesThatCannotBeWrittenOrAreGoneKeepTheirRowsAndAreCounted) {
     Write("a.mp3", Sample("One"));
     const QString locked = Write("b.mp3", Sample("Two"));
     Write("c.mp3", Sample("Three"));
@@ -315,10 +317,12 @@ TEST_F(BulkEditTest, FileThatCannotBeWrittenKeepsItsRowAndIsCounted) {
     EXPECT_EQ(Cell("a.mp3", mcComments), "");
     EXPECT_EQ(Cell("c.mp3", mcComments), "");
     EXPECT_TRUE(ReadWithTagLib(PathOf("c.mp3")).Comments.isEmpty());
-    EXPECT_EQ(state->FailedFileCount(), 1);
+    EXPECT_FALSE(QFile::exists(PathOf("gone.mp3")));
+    EXPECT_EQ(state->FailedFileCount(), 2);
     EXPECT_TRUE(LogText().contains("File not changed // File=" + locked + " // "));
+    EXPECT_TRUE(LogText().contains("File not changed // File=" + PathOf("gone.mp3") + " // "));
     EXPECT_EQ(ui.Texts(Kind::Warning),
-              QStringList("1 file(s) could not be changed.\rThe activity log names each file "
+              QStringList("2 file(s) could not be changed.\rThe activity log names each file "
                           "and the error:\r" +
                           state->Log().FileName()));
 }

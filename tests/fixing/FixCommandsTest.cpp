@@ -521,19 +521,24 @@ private:
     int FFd;
 };
 
-TEST_F(FixTest, FilesThatCannotBeWrittenAreSkippedAndCountedOnce) {
+// A file removed by another program between the browse and the fix counts with the files that
+// cannot be written: nothing vanishes from a run without a word.
+TEST_F(FixTest, FilesThatCannotBeWrittenOrAreGoneAreSkippedAndCountedOnce) {
     Write("good1.mp3", Titled("One"));
+    const QString gonePath = music.Write("gone.mp3", Titled("Gone").Bytes());
     const QByteArray damaged = Mp3Fixture(3).Raw("TIT2", "\x07odd").AudioFrames(6).Bytes();
     WriteBytes("damaged.mp3", damaged);
     const QString lockedPath = Write("locked.mp3", Titled("Locked"));
     Write("good2.mp3", Titled("Two"));
     const QByteArray lockedBytes = music.Read("locked.mp3");
     Load();
-    ASSERT_EQ(state->MismatchCount(), 4);
+    ASSERT_EQ(state->MismatchCount(), 5);
     const auto damagedCells = List().Row(Row("damaged.mp3")).Cells;
     SetCell("locked.mp3", mcArtist, "Changed ");
     const auto lockedCells = List().Row(Row("locked.mp3")).Cells;
     const TMP3TagData lockedValues = List().Row(Row("locked.mp3")).Data->MP3TagData;
+    const auto goneCells = List().Row(Row("gone.mp3")).Cells;
+    ASSERT_TRUE(QFile::remove(gonePath));
     {
         TFileLock lock(lockedPath);
         state->FixToolButtonClick();
@@ -543,17 +548,22 @@ TEST_F(FixTest, FilesThatCannotBeWrittenAreSkippedAndCountedOnce) {
     EXPECT_EQ(List().Row(Row("damaged.mp3")).Cells, damagedCells);
     EXPECT_EQ(List().Row(Row("locked.mp3")).Cells, lockedCells);
     EXPECT_EQ(List().Row(Row("locked.mp3")).Data->MP3TagData, lockedValues);
+    EXPECT_EQ(List().Row(Row("gone.mp3")).Cells, goneCells);
+    EXPECT_FALSE(QFile::exists(gonePath));
     EXPECT_FALSE(QFile::exists(PathOf("good1.mp3")));
     EXPECT_FALSE(QFile::exists(PathOf("good2.mp3")));
-    EXPECT_EQ(state->MismatchCount(), 2);
-    EXPECT_EQ(state->FailedFileCount(), 2);
+    EXPECT_EQ(state->MismatchCount(), 3);
+    EXPECT_EQ(state->FailedFileCount(), 3);
 
     const QString log = LogText();
     EXPECT_TRUE(log.contains("File not fixed // File=" + PathOf("damaged.mp3") + " // "));
     EXPECT_TRUE(log.contains("File not fixed // File=" + lockedPath + " // "));
     EXPECT_TRUE(log.contains("in use by another process"));
+    EXPECT_TRUE(log.contains("File not fixed // File=" + gonePath + " // Cannot open file \"" +
+                             gonePath + "\". No such file or directory"))
+        << log.toStdString();
     EXPECT_EQ(ui.Texts(Kind::Warning),
-              QStringList("2 file(s) could not be fixed.\rThe activity log names each file and "
+              QStringList("3 file(s) could not be fixed.\rThe activity log names each file and "
                           "the error:\r" +
                           state->Log().FileName()));
     EXPECT_TRUE(ui.Texts(Kind::Error).isEmpty());

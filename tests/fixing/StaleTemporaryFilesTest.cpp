@@ -1,12 +1,17 @@
+#include "MainWindowFixture.h"
+
 #include "fixing/StaleTemporaryFiles.h"
 #include "tags/ID3v2Tag.h"
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/TempDir.h"
+#include "ui/PropertiesDialogState.h"
+#include "ui/UndoRuns.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -74,5 +79,57 @@ TEST(StaleTemporaryFiles, EachFolderIsCleanedOncePerRun) {
     run.CleanFolder(dir.Path());
     EXPECT_TRUE(QFile::exists(dir.File(".varnholm-BBBBBB.tmp")));
 }
+
+// Every run of the window that writes music files first removes the copies that a killed write
+// left in the folders it writes into; the copy of a write still going, held by its writer, stays.
+struct WritingRun {
+    const char* Name;
+    std::function<void(MainWindowFixture&)> Prepare; // before the copies are left
+    std::function<void(MainWindowFixture&)> Run;
+    friend void PrintTo(const WritingRun& r, std::ostream* os) { *os << r.Name; }
+};
+
+class WindowRun : public MainWindowFixture, public testing::WithParamInterface<WritingRun> {};
+
+TEST_P(WindowRun, RemovesTheCopiesAKilledWriteLeftInItsFolders) {
+    Write("Album/a.mp3", Mp3Fixture().Text("TPE1", "Artist").Text("TIT2", "Title"));
+    Load();
+    SelectAll();
+    GetParam().Prepare(*this);
+    const QString left = music.Write("Album/.varnholm-AAAAAA.tmp", "left by a killed write");
+    const QString held = music.Write("Album/.varnholm-BBBBBB.tmp", "still being written");
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    GetParam().Run(*this);
+    ::close(fd);
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(held));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WindowRun,
+    testing::Values(WritingRun{"Fix", [](MainWindowFixture&) {},
+                               [](MainWindowFixture& w) { w.state->FixToolButtonClick(); }},
+                    WritingRun{
+                        "BulkEdit", [](MainWindowFixture&) {},
+                        [](MainWindowFixture& w) { w.state->SetGenreToPopupMenuClick("Jazz"); }},
+                    WritingRun{"Properties", [](MainWindowFixture&) {},
+                               [](MainWindowFixture& w) {
+                                   TPropertiesDialogState& dialog = w.state->PropertiesDialog();
+                                   ASSERT_TRUE(dialog.Open());
+                                   dialog.Values().Title = "New";
+                                   EXPECT_EQ(dialog.Confirm(),
+                                             TPropertiesDialogState::TConfirmed::Written);
+                               }},
+                    WritingRun{"Undo", [](MainWindowFixture& w) { w.state->FixToolButtonClick(); },
+                               [](MainWindowFixture& w) {
+                                   TUndoRuns undo(*w.state);
+                                   const QList<TJournalRun> runs = undo.Runs();
+                                   ASSERT_EQ(runs.size(), 1);
+                                   const QList<TUndoneFile> undone = undo.Undo(runs, 0, false);
+                                   ASSERT_EQ(undone.size(), 1);
+                                   EXPECT_FALSE(undone[0].LeftAlone());
+                               }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

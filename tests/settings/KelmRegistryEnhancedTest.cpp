@@ -341,6 +341,32 @@ TEST(StoreDamage, AWriteAlsoKeepsTheDamagedFileAndNumbersTheCopies) {
     EXPECT_EQ(TKelmRegistryEnhanced(StoreFile(dir)).GetValueDefault("A", 0).toInt(), 1);
 }
 
+// A file far larger than settings ever grow is set aside without being read: every read of a
+// setting reads the whole file. A sparse file stands in for it, costing no disk.
+TEST(StoreDamage, AFileFarTooLargeIsKeptAsideUnread) {
+    TempDir dir;
+    constexpr qint64 Size = 300LL * 1024 * 1024;
+    QDir().mkpath(dir.File("Tessaly/Varnholm"));
+    {
+        QFile file(StoreFile(dir));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(Size));
+    }
+    ScriptedUiPort ui;
+    TKelmRegistryEnhanced store(StoreFile(dir), &ui);
+    EXPECT_EQ(store.GetValueDefault("Options\\Recursive", 5).toInt(), 5);
+    const QStringList warnings = ui.Texts(ScriptedUiPort::Kind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    // The reason is the size: its bytes were never parsed.
+    EXPECT_TRUE(warnings[0].contains("larger than 16 MiB")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("settings.json.bad")) << warnings[0].toStdString();
+    EXPECT_EQ(QFileInfo(StoreFile(dir) + ".bad").size(), Size);
+    EXPECT_FALSE(QFileInfo::exists(StoreFile(dir)));
+    EXPECT_TRUE(store.SetValue("Options\\Recursive", 0));
+    EXPECT_EQ(store.GetValueDefault("Options\\Recursive", 5).toInt(), 0);
+    EXPECT_EQ(ui.Messages.size(), 1);
+}
+
 // ---- Instances -------------------------------------------------------------------------------
 
 TEST(StoreInstances, EachInstanceSeesTheOthersWritesAtOnce) {

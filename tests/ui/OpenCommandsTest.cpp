@@ -287,7 +287,11 @@ TEST_F(OpenCommands, CommandLinePlaylistThenFolderEnds) {
 TEST_F(OpenCommands, CommandLineFilesAndOddArguments) {
     const QString a = Song("a.mp3");
     const QString b = Song("b.MP3");
-    State.HandleCommandLine({a, Music.Write("x.txt", "x"), b, Music.File("gone.mp3"), "-v"});
+    // What names nothing that can be read is answered, by its full path; a file of another
+    // kind is read and passed over.
+    EXPECT_EQ(
+        State.HandleCommandLine({a, Music.Write("x.txt", "x"), b, Music.File("gone.mp3"), "-v"}),
+        QStringList({Music.File("gone.mp3"), QDir::current().absoluteFilePath("-v")}));
     EXPECT_EQ(RowPaths(), QStringList({"a.mp3", "b.MP3"}));
     EXPECT_EQ(Selected(), std::vector<int>({0, 1}));
     EXPECT_EQ(State.OpenHistory(), QStringList({b, a}));
