@@ -32,7 +32,8 @@ TCheckUpdateCommand::TCheckUpdateCommand(TCliSession& session, std::FILE* out, s
                "numbers. A newer version prints \"Version: V\" and the release notes;\n"
                "otherwise \"There are no new versions available.\" is the message.\n"
                "With --download the installer is fetched into the download folder and kept\n"
-               "only when it matches the advertised digest; its path is printed.\n"),
+               "only when it matches the advertised digest; its path is printed. A description\n"
+               "that gives no digest gets no download.\n"),
            {DownloadOption}},
           out, err) {}
 
@@ -46,7 +47,8 @@ ExitCode TCheckUpdateCommand::Run(const QCommandLineParser& parser) {
     check.OpenWebPage = [this](const QString& page) { Print(FOut, page + u'\n'); };
     if (!check.Execute(true)) {
         if (check.DescriptionFailed()) {
-            check.ReportDescriptionFailure();
+            if (!check.DescriptionFailure().isEmpty())
+                FSession.Ui().ShowMessage(UiPort::MessageKind::Error, check.DescriptionFailure());
             return ExitCode::Failure;
         }
         check.ReportNoNewVersion();

@@ -16,7 +16,10 @@ TUpdateDataCommand::TUpdateDataCommand(TCliSession& session, std::FILE* out, std
                "Update Data Files page of the options, over HTTP(S) with the proxy of the\n"
                "options or from a file source, and replaces its data file when the content\n"
                "differs; the old file is kept with \"~\" after the dot (MP3Genres.~def).\n"
-               "Certificates are verified. Exits with 1 when an entry could not be updated.\n"),
+               "Certificates are verified. A file replaces the old one only when it is a data\n"
+               "file of its kind (text, not a web page, a plausible list). An entry that could\n"
+               "not be updated is named with its reason on stderr and in the activity log.\n"
+               "Exits with 1 when an entry could not be updated or none is checked.\n"),
            {}},
           out, err) {}
 
@@ -25,7 +28,7 @@ ExitCode TUpdateDataCommand::Run(const QCommandLineParser& parser) {
         return UsageError(QStringLiteral("update-data takes no arguments"));
     TMainWindowState& state = FSession.State();
     TDataFileUpdate update(FSession.Ui(), state.Options(), state.UpdateDataFilesKelmFlatFile(),
-                           state.ReferenceData());
+                           state.ReferenceData(), state.Log());
     CliUiPort& ui = FSession.CliUi();
     update.OnViewChanged = [&update, &ui] {
         const TTransferView& view = update.View();

@@ -15,8 +15,11 @@ DataFileUpdateDialog::DataFileUpdateDialog(TDataFileUpdate& update, QWidget* par
 void DataFileUpdateDialog::Execute() {
     if (FUpdate.Running())
         return;
-    show();
-    raise();
+    // With nothing checked there is no transfer to watch, only the message that says so.
+    if (FUpdate.HasCheckedEntries()) {
+        show();
+        raise();
+    }
     FUpdate.Run();
     hide();
 }

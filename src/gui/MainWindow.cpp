@@ -143,7 +143,7 @@ MainWindow::MainWindow(const TMainWindowPaths& paths, const UiFactory& uiFactory
     FPropertiesDialog = new PropertiesDialog(FState->PropertiesDialog(), this);
     FDataFileUpdate = std::make_unique<TDataFileUpdate>(FState->Ui(), FState->Options(),
                                                         FState->UpdateDataFilesKelmFlatFile(),
-                                                        FState->ReferenceData());
+                                                        FState->ReferenceData(), FState->Log());
     FDataFileUpdateDialog = new DataFileUpdateDialog(*FDataFileUpdate, this);
     FStatistics = new StatisticsWindow(*FState, this);
     FUndoHistory = new UndoHistoryDialog(*FState, this);

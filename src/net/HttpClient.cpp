@@ -1,8 +1,11 @@
 #include "net/HttpClient.h"
 
 #include "net/CurlLibrary.h"
+#include "net/TransferText.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
+#include <QUrl>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -33,11 +36,34 @@ THeaders HeadersFor(THttpClientRole role) {
 // How often the waiting thread looks at the transfer and lets the window handle its events.
 constexpr std::chrono::milliseconds WaitSlice{15};
 
+int PortOf(const QUrl& url) {
+    return url.port(url.scheme() == QStringLiteral("https") ? 443 : 80);
+}
+
+// A redirection is followed only to the server the request started on: a data file or an
+// installer must come from where the options or the description said.
+bool SameServer(const QUrl& from, const QUrl& to) {
+    return from.scheme() == to.scheme() && from.host() == to.host() && PortOf(from) == PortOf(to);
+}
+
+// libcurl's messages name no full stop, and some name the milliseconds a connection took, which
+// would make the same failure read differently each time.
+QString AsSentence(QString text) {
+    static const QRegularExpression duration(QStringLiteral(" after [0-9]+ ms"));
+    text.remove(duration);
+    text = text.trimmed();
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
 } // namespace
 
 // What the worker thread shares with the waiting one. The counters are atomic; everything else
 // is written by the worker only and read after it has finished.
 struct THttpClient::TTransfer {
+    explicit TTransfer(const TTransferLimits& limits) : Watch(limits) {}
+
     QIODevice* Stream = nullptr;
     qint64 MaxBodySize = -1;
     std::atomic<bool>* Abort = nullptr;
@@ -46,6 +72,11 @@ struct THttpClient::TTransfer {
     bool WriteFailed = false;
     int LastStatus = 0;
     QString LastReason;
+    QUrl Current; // the address of the response that arrives
+    QString RefusedRedirect;
+    TTransferWatch Watch;
+    TTransferWatch::TVerdict Ended = TTransferWatch::TVerdict::GoOn;
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
 
     static size_t Write(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<TTransfer*>(self);
@@ -63,6 +94,7 @@ struct THttpClient::TTransfer {
     }
 
     // Every response of a redirection chain starts with its status line; the last one counts.
+    // The Location of a redirection is looked at before libcurl follows it.
     static size_t Header(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<TTransfer*>(self);
         const size_t n = size * count;
@@ -73,20 +105,30 @@ struct THttpClient::TTransfer {
             const qsizetype reasonStart = line.indexOf(' ', line.indexOf(' ') + 1);
             t->LastReason =
                 reasonStart < 0 ? QString() : QString::fromLatin1(line.mid(reasonStart + 1));
+        } else if (t->LastStatus / 100 == 3 && line.toLower().startsWith("location:")) {
+            const QUrl target = t->Current.resolved(
+                QUrl(QString::fromLatin1(line.mid(qsizetype(sizeof("location:")) - 1).trimmed())));
+            if (!SameServer(t->Current, target)) {
+                t->RefusedRedirect = target.toString();
+                return 0;
+            }
+            t->Current = target;
         }
         return n;
     }
 
     static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<TTransfer*>(self)->Abort->load() ? 1 : 0;
+        auto* t = static_cast<TTransfer*>(self);
+        if (t->Abort->load())
+            return 1;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - t->Start);
+        t->Ended = t->Watch.Check(elapsed.count(), t->Received);
+        return t->Ended == TTransferWatch::TVerdict::GoOn ? 0 : 1;
     }
 };
 
-THttpClient::THttpClient(THttpClientRole role) : FRole(role) {
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("VARNHOLM_TEST_HTTP_TIMEOUT", &ok);
-    TimeoutSeconds = ok && seconds > 0 ? seconds : DefaultTimeoutSeconds;
-}
+THttpClient::THttpClient(THttpClientRole role) : FRole(role) {}
 
 THttpClientRole THttpClient::RoleFor(const QString& url, THttpClientRole plain,
                                      THttpClientRole tls) {
@@ -105,18 +147,15 @@ bool THttpClient::Perform(bool head) {
     FAbort = false;
     FStatusCode = 0;
     FReasonPhrase.clear();
+    FFailureText.clear();
     FContentLength = -1;
     FRcvdCount = 0;
 
     QString loadError;
     const TCurlLibrary* const api = TCurlLibrary::Get(loadError);
-    if (!api) {
-        FReasonPhrase = QStringLiteral("The HTTP client could not start: ") + loadError;
-        return false;
-    }
-    CURL* curl = api->EasyInit();
+    CURL* curl = api ? api->EasyInit() : nullptr;
     if (!curl) {
-        FReasonPhrase = QStringLiteral("The HTTP client could not start");
+        FFailureText = AsSentence(QStringLiteral("The HTTP client could not start: ") + loadError);
         return false;
     }
     const THeaders headers = HeadersFor(FRole);
@@ -127,7 +166,8 @@ bool THttpClient::Perform(bool head) {
     headerList =
         api->SlistAppend(headerList, headers.PragmaNoCache ? "Pragma: no-cache" : "Pragma:");
 
-    TTransfer transfer;
+    TTransfer transfer(Limits);
+    transfer.Current = QUrl(URL);
     transfer.Stream = head ? nullptr : RcvdStream;
     transfer.MaxBodySize = MaxBodySize;
     transfer.Abort = &FAbort;
@@ -148,10 +188,8 @@ bool THttpClient::Perform(bool head) {
     api->EasySetopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
     api->EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     api->EasySetopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(MaxRedirects));
-    api->EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(TimeoutSeconds));
-    // A transfer that delivers nothing for the whole limit is given up; a slow one goes on.
-    api->EasySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    api->EasySetopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(TimeoutSeconds));
+    // The rate and the total time are watched by the progress function, which names the reason.
+    api->EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Limits.RateWindowSeconds));
     api->EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     api->EasySetopt(curl, CURLOPT_FAILONERROR, 1L);
     api->EasySetopt(curl, CURLOPT_USERAGENT, headers.UserAgent);
@@ -208,36 +246,57 @@ bool THttpClient::Perform(bool head) {
     if (result == CURLE_OK && FStatusCode >= 200 && FStatusCode < 300)
         return true;
     if (result == CURLE_OK || result == CURLE_HTTP_RETURNED_ERROR) {
-        if (FReasonPhrase.isEmpty())
-            FReasonPhrase = QStringLiteral("Unexpected answer");
+        FFailureText = AsSentence(QStringLiteral("The server answered ") +
+                                  QString::number(FStatusCode) + u' ' + FReasonPhrase);
         return false;
     }
-    // Not an answer of the server: the status code says nothing, the reason says why.
+    // Not an answer of the server: the status code says nothing.
     FStatusCode = 0;
-    switch (result) {
-    case CURLE_ABORTED_BY_CALLBACK:
-        FReasonPhrase = QStringLiteral("Aborted");
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        FReasonPhrase = QStringLiteral("Timed out");
-        break;
-    case CURLE_TOO_MANY_REDIRECTS:
-        FReasonPhrase = QStringLiteral("Too many redirections");
-        break;
-    case CURLE_FILESIZE_EXCEEDED:
-        FReasonPhrase = QStringLiteral("Response too large");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        FReasonPhrase =
-            QStringLiteral("Certificate not trusted: ") + QString::fromUtf8(errorBuffer);
-        break;
-    case CURLE_WRITE_ERROR:
-        FReasonPhrase = transfer.TooLarge ? QStringLiteral("Response too large")
-                                          : QStringLiteral("The received data could not be stored");
-        break;
-    default:
-        FReasonPhrase = QString::fromUtf8(*errorBuffer ? errorBuffer : api->EasyStrerror(result));
-        break;
-    }
+    FReasonPhrase.clear();
+    FFailureText =
+        TransportFailure(result, transfer,
+                         QString::fromUtf8(*errorBuffer ? errorBuffer : api->EasyStrerror(result)));
     return false;
+}
+
+QString THttpClient::TransportFailure(int curlResult, const TTransfer& transfer,
+                                      const QString& detail) const {
+    const QString tooLarge = QStringLiteral("The file is too large: more than %1.")
+                                 .arg(TransferText::SizeText(MaxBodySize));
+    switch (curlResult) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        if (transfer.Ended != TTransferWatch::TVerdict::GoOn)
+            return transfer.Watch.Reason(transfer.Ended);
+        return QStringLiteral("The transfer was stopped.");
+    case CURLE_WRITE_ERROR:
+        if (!transfer.RefusedRedirect.isEmpty())
+            return QStringLiteral("The server redirected to another server (%1); only "
+                                  "redirections within the same server are followed.")
+                .arg(transfer.RefusedRedirect);
+        return transfer.TooLarge ? tooLarge
+                                 : QStringLiteral("The received data could not be stored.");
+    case CURLE_FILESIZE_EXCEEDED:
+        return tooLarge;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return QStringLiteral("The server redirected more than %1 times.").arg(MaxRedirects);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("The server could not be reached: no connection within %1.")
+            .arg(TransferText::Seconds(Limits.RateWindowSeconds));
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return AsSentence(QStringLiteral("The server's certificate is not trusted: ") + detail);
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return AsSentence(QStringLiteral("The proxy server could not be reached: ") + detail);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return AsSentence(QStringLiteral("The server could not be reached: ") + detail);
+    case CURLE_SSL_CONNECT_ERROR:
+        return AsSentence(QStringLiteral("The secure connection failed: ") + detail);
+    default:
+        return AsSentence(QStringLiteral("The transfer failed: ") + detail);
+    }
+}
+
+QString THttpClient::FailedStatusText() const {
+    return QStringLiteral("Failed: ") +
+           (FStatusCode != 0 ? QString::number(FStatusCode) + u' ' + FReasonPhrase : FFailureText);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/TransferLimits.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -16,12 +18,11 @@ enum class THttpClientRole { DataUpdatePlain, DataUpdateTls, AppUpdatePlain, App
 // which the caller must leave alone until the request returns; OnDocData runs on the calling
 // thread with the number of body bytes received so far.
 //
-// Requests are HTTP/1.0 over IPv4, follow at most 5 redirections (http and https only), give up
-// when nothing arrives for TimeoutSeconds, and verify the server's certificate against the
-// system's trust store. A response with an error status is a failure.
+// Requests are HTTP/1.0 over IPv4, follow at most 5 redirections that stay on the server they
+// started on (same scheme, host and port), end as Limits says, and verify the server's
+// certificate against the system's trust store. A response with an error status is a failure.
 class THttpClient {
 public:
-    static constexpr int DefaultTimeoutSeconds = 30;
     static constexpr int MaxRedirects = 5;
 
     explicit THttpClient(THttpClientRole role);
@@ -36,9 +37,7 @@ public:
     QString ProxyPort = QStringLiteral("80");
     QIODevice* RcvdStream = nullptr; // may be none; the body is then dropped
     qint64 MaxBodySize = -1;         // a larger body fails the request; -1: no limit
-    // DefaultTimeoutSeconds, unless the environment variable VARNHOLM_TEST_HTTP_TIMEOUT names
-    // another number of seconds (tests make stalled servers give up quickly).
-    int TimeoutSeconds;
+    TTransferLimits Limits = TTransferLimits::Defaults();
     // A PEM file of trusted certificate authorities used instead of the system's store. Empty:
     // the environment variable VARNHOLM_TEST_CA_FILE when set (tests serve their own CA),
     // else the system's store.
@@ -47,9 +46,10 @@ public:
     std::function<void(qint64 rcvdCount)> OnDocData;
     std::function<void()> OnWait;
 
-    // True when the answer has a success status. After a failure StatusCode and ReasonPhrase
-    // tell why: the server's status line, or 0 and the transport's reason (refused connection,
-    // unverified certificate, too many redirections, timeout, abort, oversized body).
+    // True when the answer has a success status. After a failure FailureText() says why; an
+    // answer of the server also leaves its status line in StatusCode and ReasonPhrase, any other
+    // failure (no connection, untrusted certificate, redirections, limits, abort, oversized
+    // body) a StatusCode of 0.
     bool Head();
     bool Get();
     // Ends the request in progress as soon as the worker notices (within a fraction of a second).
@@ -59,6 +59,12 @@ public:
 
     int StatusCode() const { return FStatusCode; }
     const QString& ReasonPhrase() const { return FReasonPhrase; }
+    // Why the last request failed, as a sentence ("The server answered 404 Not Found."); empty
+    // after a success.
+    const QString& FailureText() const { return FFailureText; }
+    // A progress window's status line after a failure: "Failed: 404 Not Found" for an answer of
+    // the server, else "Failed: " and FailureText().
+    QString FailedStatusText() const;
     // The Content-Length of the last answer; -1 when it had none.
     qint64 ContentLength() const { return FContentLength; }
     qint64 RcvdCount() const { return FRcvdCount; }
@@ -67,10 +73,13 @@ public:
 private:
     struct TTransfer;
     bool Perform(bool head);
+    QString TransportFailure(int curlResult, const TTransfer& transfer,
+                             const QString& detail) const;
 
     THttpClientRole FRole;
     int FStatusCode = 0;
     QString FReasonPhrase;
+    QString FFailureText;
     qint64 FContentLength = -1;
     qint64 FRcvdCount = 0;
     std::atomic<bool> FAbort = false;

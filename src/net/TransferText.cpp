@@ -28,6 +28,11 @@ QString Transfer(qint64 received, qint64 expected) {
            QString::number(Percentage(received, expected)) + QStringLiteral("%)");
 }
 
+QString Seconds(qint64 seconds) {
+    return QLocale().toString(seconds) +
+           (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
 QString Duration(qint64 seconds) {
     seconds = std::max<qint64>(seconds, 0);
     const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); };

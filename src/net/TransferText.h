@@ -13,6 +13,8 @@ QString SizeText(qint64 bytes);
 qint64 Percentage(qint64 received, qint64 expected);
 // "A of B (P%)" in size texts.
 QString Transfer(qint64 received, qint64 expected);
+// "1 second", "30 seconds".
+QString Seconds(qint64 seconds);
 // Whole seconds as "hh:mm:ss"; hours go on past 99 rather than wrap.
 QString Duration(qint64 seconds);
 // The text shortened in its middle with an ellipsis to at most maxLength characters.

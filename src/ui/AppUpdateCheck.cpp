@@ -20,6 +20,8 @@
 namespace {
 
 constexpr qint64 CopyBlockSize = 16384;
+// An installer may take long on a slow line; the minimum rate still ends a stalled one.
+constexpr int InstallerTimeLimitSeconds = 2 * 3600;
 
 // The strongest digest the description gives; none: nothing to compare.
 std::optional<std::pair<QCryptographicHash::Algorithm, QString>>
@@ -77,53 +79,64 @@ QString TAppUpdateCheck::DownloadFolder() {
 bool TAppUpdateCheck::Fetch(const QString& source, QIODevice& into, qint64 maxSize,
                             QString& failure) {
     failure.clear();
+    QString status;
     if (IsFileSource(source)) {
-        QFile file(FileSourcePath(source));
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = file.errorString();
-            return false;
-        }
-        qint64 copied = 0;
-        for (QByteArray block; !(block = file.read(CopyBlockSize)).isEmpty();) {
-            FUi.ProcessPendingEvents();
-            if (FDownloading) {
-                Tick();
-                if (FCancelled)
-                    return false;
-            }
-            copied += block.size();
-            if (copied > maxSize || into.write(block) != block.size()) {
-                failure = QStringLiteral("The file is too large or cannot be stored");
-                return false;
-            }
-            if (FDownloading)
-                Received(copied);
-        }
-        if (copied == 0)
-            failure = QStringLiteral("Failed: the file is empty");
-        return copied > 0;
-    }
-    if (!IsURL(source)) {
+        failure = CopyFileSource(FileSourcePath(source), into, maxSize);
+        status = QStringLiteral("Failed: ") + failure;
+    } else if (!IsURL(source)) {
         FUi.ShowMessage(UiPort::MessageKind::Error, InvalidSourceMessage(source));
         return false;
+    } else {
+        THttpClient& client = IsHTTPSURL(source) ? FTls : FPlain;
+        client.Proxy = ProxyAddress;
+        client.ProxyPort = ProxyPort;
+        client.Limits = TTransferLimits::Defaults();
+        if (FDownloading)
+            client.Limits.TotalSeconds = InstallerTimeLimitSeconds;
+        client.URL = source;
+        client.RcvdStream = &into;
+        client.MaxBodySize = maxSize;
+        const bool ok = client.Get();
+        client.RcvdStream = nullptr;
+        if (!ok) {
+            failure = client.FailureText();
+            status = client.FailedStatusText();
+        }
     }
-    THttpClient& client = IsHTTPSURL(source) ? FTls : FPlain;
-    client.Proxy = ProxyAddress;
-    client.ProxyPort = ProxyPort;
-    client.URL = source;
-    client.RcvdStream = &into;
-    client.MaxBodySize = maxSize;
-    const bool ok = client.Get();
-    client.RcvdStream = nullptr;
     // A cancelled download has said so already.
-    if (!ok && !FCancelled)
-        failure = QStringLiteral("Failed: ") + QString::number(client.StatusCode()) + u' ' +
-                  client.ReasonPhrase();
+    if (FCancelled)
+        failure.clear();
     if (!failure.isEmpty() && FDownloading) {
-        FView.Status = failure;
+        FView.Status = status;
         Changed();
     }
-    return ok;
+    return failure.isEmpty() && !FCancelled;
+}
+
+QString TAppUpdateCheck::CopyFileSource(const QString& path, QIODevice& into, qint64 maxSize) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString());
+    qint64 copied = 0;
+    for (QByteArray block; !(block = file.read(CopyBlockSize)).isEmpty();) {
+        FUi.ProcessPendingEvents();
+        if (FDownloading) {
+            Tick();
+            if (FCancelled)
+                return {};
+        }
+        copied += block.size();
+        if (copied > maxSize)
+            return QStringLiteral("The file is too large: more than %1.")
+                .arg(TransferText::SizeText(maxSize));
+        if (into.write(block) != block.size())
+            return QStringLiteral("The received data could not be stored.");
+        if (FDownloading)
+            Received(copied);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("The file %1 cannot be read: %2.").arg(path, file.errorString());
+    return copied == 0 ? QStringLiteral("The file %1 is empty.").arg(path) : QString();
 }
 
 bool TAppUpdateCheck::Execute(bool noMessages) {
@@ -151,9 +164,11 @@ bool TAppUpdateCheck::Check(bool noMessages) {
         if (Fetch(UpdateFileURL, buffer, MaxDescriptionSize, failure)) {
             FDescription = ReadUpdateDescription(text, QStringLiteral("Quenlor"));
         } else {
-            FReleaseNotes = failure;
             FDescriptionFailed = true;
-            FDescriptionFailure = failure;
+            if (!failure.isEmpty())
+                FDescriptionFailure =
+                    QStringLiteral("The update information could not be fetched. ") + failure;
+            FReleaseNotes = FDescriptionFailure;
         }
     }
     if (FDescription.UpdatePageURL.isEmpty())
@@ -164,8 +179,8 @@ bool TAppUpdateCheck::Check(bool noMessages) {
         buffer.open(QIODevice::WriteOnly);
         if (Fetch(FDescription.ReadmeFileURL, buffer, MaxDescriptionSize, failure))
             FReleaseNotes = TextFile::Decode(notes);
-        else
-            FReleaseNotes = failure;
+        else if (!failure.isEmpty())
+            FReleaseNotes = QStringLiteral("The release notes could not be fetched. ") + failure;
     }
     if (IsNewerVersion(Version, FDescription.Version))
         return true;
@@ -174,19 +189,20 @@ bool TAppUpdateCheck::Check(bool noMessages) {
     return false;
 }
 
-void TAppUpdateCheck::ReportDescriptionFailure() {
-    if (FDescriptionFailed && !FDescriptionFailure.isEmpty())
-        FUi.ShowMessage(UiPort::MessageKind::Error,
-                        QStringLiteral("The update information could not be fetched. ") +
-                            FDescriptionFailure);
-}
-
 void TAppUpdateCheck::ReportNoNewVersion() {
-    // Saying "no new versions" when nothing could be asked would be a failure told as success;
-    // the update page is still offered.
-    ReportDescriptionFailure();
-    if (FDescriptionFailed && FDescription.UpdatePageURL.isEmpty())
+    // Saying "no advertised versions" when nothing could be asked would be a failure told as an
+    // answer: the one message says why the fetch failed, and offers the update page.
+    if (FDescriptionFailed) {
+        if (FDescriptionFailure.isEmpty())
+            return;
+        if (FDescription.UpdatePageURL.isEmpty())
+            FUi.ShowMessage(UiPort::MessageKind::Error, FDescriptionFailure);
+        else if (FUi.AskYesNo(FDescriptionFailure +
+                              QStringLiteral("\nDo you want to open the update web page?")) &&
+                 OpenWebPage)
+            OpenWebPage(FDescription.UpdatePageURL);
         return;
+    }
     if (!FDescription.Version.isEmpty() || FDescription.UpdatePageURL.isEmpty())
         FUi.ShowMessage(UiPort::MessageKind::Information,
                         QStringLiteral("There are no new versions available."));
@@ -206,6 +222,19 @@ QString TAppUpdateCheck::Download(const QString& folder) {
         error = InvalidSourceMessage(source);
     if (!error.isEmpty()) {
         FUi.ShowMessage(UiPort::MessageKind::Error, error);
+        return {};
+    }
+    // An installer that cannot be checked is not fetched at all: it would run as it came.
+    const auto digest = ExpectedDigest(FDescription);
+    if (!digest) {
+        FView = TTransferView();
+        FView.File = name;
+        FView.Status = QStringLiteral("Failed: no digest to check the file against");
+        Changed();
+        FUi.ShowMessage(UiPort::MessageKind::Error,
+                        QStringLiteral("The new version is not downloaded: the update information "
+                                       "gives no digest (SHA-256, SHA-1 or MD5) to check the "
+                                       "installer against."));
         return {};
     }
     // Written beside its final name and put there only once it is whole and verified.
@@ -241,19 +270,18 @@ QString TAppUpdateCheck::Download(const QString& folder) {
     FDownloading = false;
     if (!fetched) {
         if (!failure.isEmpty())
-            FUi.ShowMessage(UiPort::MessageKind::Error, failure);
+            FUi.ShowMessage(UiPort::MessageKind::Error,
+                            QStringLiteral("The new version could not be downloaded. ") + failure);
         return {};
     }
-    if (const auto digest = ExpectedDigest(FDescription)) {
-        QCryptographicHash hash(digest->first);
-        file.seek(0);
-        hash.addData(&file);
-        if (QString::fromLatin1(hash.result().toHex())
-                .compare(digest->second.trimmed(), Qt::CaseInsensitive) != 0) {
-            FUi.ShowMessage(UiPort::MessageKind::Error,
-                            QStringLiteral("The downloaded file is corrupted."));
-            return {};
-        }
+    QCryptographicHash hash(digest->first);
+    file.seek(0);
+    hash.addData(&file);
+    if (QString::fromLatin1(hash.result().toHex())
+            .compare(digest->second.trimmed(), Qt::CaseInsensitive) != 0) {
+        FUi.ShowMessage(UiPort::MessageKind::Error,
+                        QStringLiteral("The downloaded file is corrupted."));
+        return {};
     }
     if (::fsync(file.handle()) != 0 || std::rename(QFile::encodeName(file.fileName()).constData(),
                                                    QFile::encodeName(path).constData()) != 0) {
@@ -282,8 +310,7 @@ qint64 TAppUpdateCheck::ExpectedSize(const QString& source, QString& failure) {
     if (FCancelled)
         return -1;
     if (!ok && client.Aborted()) {
-        failure = QStringLiteral("Failed: ") + QString::number(client.StatusCode()) + u' ' +
-                  client.ReasonPhrase();
+        failure = client.FailureText();
         return -1;
     }
     return ok && client.ContentLength() > 0 ? client.ContentLength() : UnknownSize;

@@ -13,8 +13,8 @@ struct TOptionSet;
 // Check for Updates: reads the maker's update description file, compares the version it
 // advertises with the running one (as numbers, part by part), and fetches the release notes.
 // Download fetches the advertised installer into a folder and keeps it only when it arrived
-// whole and matches the advertised digest (SHA-256, else SHA-1, else MD5); nothing opens it
-// before that.
+// whole and matches the advertised digest (SHA-256, else SHA-1, else MD5); a description that
+// gives no digest gets no download. Nothing opens the installer before that.
 class TAppUpdateCheck {
 public:
     static constexpr qint64 MaxDescriptionSize = 1024 * 1024;
@@ -42,12 +42,13 @@ public:
     // Otherwise, unless noMessages, ReportNoNewVersion() says so.
     bool Execute(bool noMessages);
     // "There are no new versions available.", or the update page offered when nothing is
-    // advertised. A description that could not be fetched is an error, not "no new version".
+    // advertised. A description that could not be fetched is not "no new version": the message
+    // says why, the same each time, and offers the update page when one is known.
     void ReportNoNewVersion();
-    // The description file could not be fetched; ReportDescriptionFailure() shows why (unless
-    // the reason was already shown, as for an invalid source).
+    // The description file could not be fetched. DescriptionFailure() says why, in sentences;
+    // empty when the reason was already shown (an invalid source).
     bool DescriptionFailed() const { return FDescriptionFailed; }
-    void ReportDescriptionFailure();
+    const QString& DescriptionFailure() const { return FDescriptionFailure; }
     const TUpdateDescription& Description() const { return FDescription; }
     const QString& ReleaseNotes() const { return FReleaseNotes; }
 
@@ -59,7 +60,8 @@ public:
     void OpenWebPageButtonClick();
 
     // Fetches the installer into folder; the path of the verified file, empty on failure (the
-    // reason shown as an error message; a partial or corrupted file is never left behind).
+    // reason shown as an error message; a partial, corrupted or unverifiable file is never left
+    // behind).
     QString Download(const QString& folder);
     bool Downloading() const { return FDownloading; }
     // A check or a download runs (another one is refused meanwhile).
@@ -80,7 +82,11 @@ public:
 
 private:
     bool Check(bool noMessages);
+    // The whole source into the device; false with the reason as a sentence in failure (empty
+    // when it was shown already or the transfer was cancelled).
     bool Fetch(const QString& source, QIODevice& into, qint64 maxSize, QString& failure);
+    // A file source copied block by block; the reason it failed, empty when it did not.
+    QString CopyFileSource(const QString& path, QIODevice& into, qint64 maxSize);
     qint64 ExpectedSize(const QString& source, QString& failure);
     void Received(qint64 count);
     void Tick(bool force = false);

@@ -2,17 +2,20 @@
 
 #include "net/TransferText.h"
 #include "net/WebSources.h"
+#include "refdata/DataFileCheck.h"
 #include "refdata/DataFileNames.h"
 #include "refdata/FlatFile.h"
 #include "refdata/ReferenceData.h"
 #include "settings/OptionSet.h"
 #include "support/Error.h"
+#include "support/LogFile.h"
 #include "support/TextFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,7 @@ const QString Success =
     QStringLiteral("The update has been completed successfully. All files are up-to-date.");
 const QString NotComplete = QStringLiteral(
     "The update has not been completed successfully. One or more files may not be up-to-date.");
+const QString TooLarge = QStringLiteral("The file is too large: more than %1.");
 
 // "MP3Genres.def" is backed up as "MP3Genres.~def", a name without extension as "name.~".
 QString BackupName(const QString& fileName) {
@@ -31,20 +35,6 @@ QString BackupName(const QString& fileName) {
     if (dot <= slash)
         return fileName + QStringLiteral(".~");
     return fileName.left(dot + 1) + u'~' + fileName.mid(dot + 1);
-}
-
-// A ".def" file must read as a data file with at least one entry: an error page or a binary
-// answered with success status must not replace the genre list.
-bool PlausibleDataFile(const QString& fileName, const QByteArray& body) {
-    if (!fileName.endsWith(QStringLiteral(".def"), Qt::CaseInsensitive))
-        return true;
-    if (body.contains('\0'))
-        return false;
-    const QStringList lines = TextFile::SplitLines(TextFile::Decode(body));
-    for (const QString& line : lines)
-        if (!line.isEmpty() && !line.startsWith(u'#') && !line.startsWith(u'\t'))
-            return true;
-    return false;
 }
 
 // The local name of a source; empty (and the invalid-source message) when it has none that can
@@ -65,8 +55,10 @@ QString LocalNameOf(const QString& source, QString& error) {
 } // namespace
 
 TDataFileUpdate::TDataFileUpdate(UiPort& ui, const TOptionSet& options,
-                                 const TKelmFlatFile& updateList, TReferenceData& referenceData)
-    : FUi(ui), FOptions(options), FUpdateList(updateList), FReferenceData(referenceData) {
+                                 const TKelmFlatFile& updateList, TReferenceData& referenceData,
+                                 TKelmLogFile& log)
+    : FUi(ui), FOptions(options), FUpdateList(updateList), FReferenceData(referenceData),
+      FLog(log) {
     for (THttpClient* client : {&FPlain, &FTls}) {
         client->MaxBodySize = MaxDataFileSize;
         client->OnDocData = [this](qint64 count) { Received(count); };
@@ -86,15 +78,32 @@ THttpClient& TDataFileUpdate::ClientFor(const QString& url) {
     return IsHTTPSURL(url) ? FTls : FPlain;
 }
 
+bool TDataFileUpdate::HasCheckedEntries() const {
+    return std::any_of(FOptions.UpdateDataFiles.begin(), FOptions.UpdateDataFiles.end(),
+                       [](const TCheckListItem& item) { return item.Checked; });
+}
+
 bool TDataFileUpdate::Run() {
     if (FRunning)
         return false;
+    // Nothing to fetch is not an update that succeeded: say where entries are set up.
+    if (!HasCheckedEntries()) {
+        FView = TTransferView();
+        FView.Status = QStringLiteral("-");
+        Changed();
+        FUi.ShowMessage(UiPort::MessageKind::Warning,
+                        QStringLiteral("No data file is set up for updating. The files to update "
+                                       "are checked on the Options page \"Update Data Files\", "
+                                       "which lists the entries of the update list %1.")
+                            .arg(FUpdateList.FileName()));
+        return false;
+    }
     FRunning = true;
     FCancelled = false;
     for (THttpClient* client : {&FPlain, &FTls}) {
         client->Proxy = FOptions.UseProxyServer ? FOptions.ProxyAddress : QString();
         client->ProxyPort = FOptions.UseProxyServer ? FOptions.ProxyPort : QStringLiteral("80");
-        client->TimeoutSeconds = TimeoutSeconds;
+        client->Limits = Limits;
         client->CAFile = CAFile;
     }
     FView = TTransferView();
@@ -114,6 +123,8 @@ bool TDataFileUpdate::Run() {
         job.UpdateURL = bar < 0 ? data : data.left(bar);
         job.OutputFileName = bar < 0 ? QString() : data.mid(bar + 1);
         job.FileSize = GetRemoteFileSize(job);
+        if (job.FileSize == 0 && job.Failure.isEmpty())
+            job.Failure = QStringLiteral("The file is empty.");
         jobs.push_back(job);
     }
     if (FCancelled) {
@@ -121,27 +132,12 @@ bool TDataFileUpdate::Run() {
         return false;
     }
 
-    bool complete = true;
-    QStringList failed;
-    for (const TDataFileData& job : jobs) {
+    for (const TDataFileData& job : jobs)
         FView.OverallMaximum += job.FileSize;
-        if (job.FileSize == 0) {
-            complete = false;
-            failed.append(job.DisplayName);
-        }
-    }
     Changed();
     for (TDataFileData& job : jobs) {
-        if (job.FileSize <= 0)
-            continue;
-        const TFetch fetch = UpdateFileFromWeb(job);
-        if (fetch != TFetch::Replaced)
+        if (job.FileSize > 0 && UpdateFileFromWeb(job) != TFetch::Replaced)
             job.FileSize = 0;
-        // A fetch that failed leaves an old file in place: the update is not complete.
-        if (fetch == TFetch::Failed && !FCancelled) {
-            complete = false;
-            failed.append(job.DisplayName);
-        }
     }
     Tick(true);
     FView.OverallPosition = FView.OverallMaximum;
@@ -161,13 +157,29 @@ bool TDataFileUpdate::Run() {
         Changed();
         ReloadTables(jobs);
     }
-    if (complete)
-        FUi.ShowMessage(UiPort::MessageKind::Information, Success);
-    else
-        FUi.ShowMessage(UiPort::MessageKind::Error, NotComplete + u'\n' + failed.join(u'\n'));
+    const bool complete = Summarize(jobs);
     FUi.SetCursor(UiPort::Cursor::Normal);
     FRunning = false;
     return complete;
+}
+
+// A fetch that failed leaves an old file in place: the update is not complete. Each such entry
+// is named with its reason, in the message and in the activity log.
+bool TDataFileUpdate::Summarize(const std::vector<TDataFileData>& jobs) {
+    QStringList failed;
+    for (const TDataFileData& job : jobs) {
+        if (job.Failure.isEmpty())
+            continue;
+        failed.append(job.DisplayName + QStringLiteral(": ") + job.Failure);
+        FLog.SetLogText(QStringLiteral("Data file not updated // Entry=") + job.DisplayName +
+                        QStringLiteral(" // Source=") + job.UpdateURL + QStringLiteral(" // ") +
+                        job.Failure);
+    }
+    if (failed.isEmpty())
+        FUi.ShowMessage(UiPort::MessageKind::Information, Success);
+    else
+        FUi.ShowMessage(UiPort::MessageKind::Error, NotComplete + u'\n' + failed.join(u'\n'));
+    return failed.isEmpty();
 }
 
 void TDataFileUpdate::ReloadTables(const std::vector<TDataFileData>& jobs) {
@@ -197,11 +209,16 @@ qint64 TDataFileUpdate::GetRemoteFileSize(TDataFileData& job) {
     job.LocalName = LocalNameOf(source, error);
     if (!error.isEmpty()) {
         FUi.ShowMessage(UiPort::MessageKind::Error, error);
+        job.Failure =
+            source.isEmpty() ? QStringLiteral("The update list gives no source for it.") : error;
         return 0;
     }
     if (IsFileSource(source)) {
         const QFileInfo info(FileSourcePath(source));
-        return info.isFile() && info.isReadable() ? info.size() : 0;
+        if (info.isFile() && info.isReadable())
+            return info.size();
+        job.Failure = QStringLiteral("The file %1 cannot be read.").arg(info.filePath());
+        return 0;
     }
     THttpClient& client = ClientFor(source);
     client.URL = source;
@@ -209,15 +226,17 @@ qint64 TDataFileUpdate::GetRemoteFileSize(TDataFileData& job) {
     FView.File = TransferText::ShortenedInTheMiddle(source, FileLabelLength);
     FView.Status = QStringLiteral("Getting file information");
     Changed();
-    if (!client.Head())
+    if (!client.Head()) {
+        job.Failure = client.FailureText();
         return 0;
+    }
     if (client.ContentLength() >= 0)
         return client.ContentLength();
     const QFileInfo local(FReferenceData.DataFolder() + job.LocalName);
     return local.isFile() && local.size() > 0 ? local.size() : UnknownSize;
 }
 
-TDataFileUpdate::TFetch TDataFileUpdate::UpdateFileFromWeb(const TDataFileData& job) {
+TDataFileUpdate::TFetch TDataFileUpdate::UpdateFileFromWeb(TDataFileData& job) {
     if (FCancelled)
         return TFetch::Failed;
     const QString& url = job.UpdateURL;
@@ -232,15 +251,21 @@ TDataFileUpdate::TFetch TDataFileUpdate::UpdateFileFromWeb(const TDataFileData& 
     Changed();
 
     QByteArray body;
-    const bool fetched = web ? FetchFromWeb(url, body) : CopyFileSource(FileSourcePath(url), body);
+    const bool fetched = web ? FetchFromWeb(url, body, job.Failure)
+                             : CopyFileSource(FileSourcePath(url), body, job.Failure);
     FView.FilePosition = FView.FileMaximum;
     Changed();
-    if (!fetched || FCancelled)
+    if (FCancelled)
         return TFetch::Failed;
-    return Replace(FReferenceData.DataFolder() + job.LocalName, body);
+    return fetched ? Replace(job, body) : TFetch::Failed;
 }
 
-bool TDataFileUpdate::FetchFromWeb(const QString& url, QByteArray& body) {
+void TDataFileUpdate::ShowFailedStatus(const QString& status) {
+    FView.Status = status;
+    Changed();
+}
+
+bool TDataFileUpdate::FetchFromWeb(const QString& url, QByteArray& body, QString& failure) {
     QBuffer buffer(&body);
     buffer.open(QIODevice::WriteOnly);
     THttpClient& client = ClientFor(url);
@@ -249,34 +274,39 @@ bool TDataFileUpdate::FetchFromWeb(const QString& url, QByteArray& body) {
     const bool ok = client.Get();
     client.RcvdStream = nullptr;
     if (!ok) {
-        FView.Status = QStringLiteral("Failed: ") + QString::number(client.StatusCode()) + u' ' +
-                       client.ReasonPhrase();
-        Changed();
+        failure = client.FailureText();
+        ShowFailedStatus(client.FailedStatusText());
         return false;
     }
     Received(client.RcvdCount());
     return true;
 }
 
-bool TDataFileUpdate::CopyFileSource(const QString& path, QByteArray& body) {
+bool TDataFileUpdate::CopyFileSource(const QString& path, QByteArray& body, QString& failure) {
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    const auto fail = [&failure, this](const QString& reason) {
+        failure = reason;
+        ShowFailedStatus(QStringLiteral("Failed: ") + reason);
         return false;
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(
+            QStringLiteral("The file %1 cannot be read: %2.").arg(path, source.errorString()));
     ShowTransfer();
     for (;;) {
         FUi.ProcessPendingEvents();
         Tick();
         const QByteArray block = source.read(CopyBlockSize);
-        if (FCancelled || (block.isEmpty() && source.error() != QFileDevice::NoError))
+        if (FCancelled)
             return false;
+        if (block.isEmpty() && source.error() != QFileDevice::NoError)
+            return fail(
+                QStringLiteral("The file %1 cannot be read: %2.").arg(path, source.errorString()));
         if (block.isEmpty())
             return true;
         body.append(block);
-        if (body.size() > MaxDataFileSize) {
-            FView.Status = QStringLiteral("Failed: the file is too large");
-            Changed();
-            return false;
-        }
+        if (body.size() > MaxDataFileSize)
+            return fail(TooLarge.arg(TransferText::SizeText(MaxDataFileSize)));
         Received(body.size());
     }
 }
@@ -293,27 +323,37 @@ void TDataFileUpdate::ShowTransfer() {
         FView.Transfer = TransferText::Transfer(FView.OverallPosition, FView.OverallMaximum);
 }
 
-TDataFileUpdate::TFetch TDataFileUpdate::Replace(const QString& fileName, const QByteArray& body) {
+TDataFileUpdate::TFetch TDataFileUpdate::Replace(TDataFileData& job, const QByteArray& body) {
+    const QString fileName = FReferenceData.DataFolder() + job.LocalName;
+    const auto fail = [&job, this](const QString& reason) {
+        job.Failure = reason;
+        ShowFailedStatus(QStringLiteral("Failed: ") + reason);
+        return TFetch::Failed;
+    };
     QFile old(fileName);
     const bool oldExists = old.exists();
     QByteArray oldBytes;
     if (oldExists) {
         if (!old.open(QIODevice::ReadOnly))
-            return TFetch::Failed;
+            return fail(QStringLiteral("The data file %1 cannot be read: %2.")
+                            .arg(fileName, old.errorString()));
         oldBytes = old.readAll();
         old.close();
         if (QCryptographicHash::hash(oldBytes, QCryptographicHash::Sha256) ==
             QCryptographicHash::hash(body, QCryptographicHash::Sha256))
             return TFetch::Unchanged;
     }
-    if (body.isEmpty() || !PlausibleDataFile(fileName, body)) {
-        FView.Status = QStringLiteral("Failed: the received file is not a data file");
-        Changed();
-        return TFetch::Failed;
-    }
-    if (oldExists && !TextFile::WriteAtomically(BackupName(fileName), oldBytes))
-        return TFetch::Failed;
-    return TextFile::WriteAtomically(fileName, body) ? TFetch::Replaced : TFetch::Failed;
+    const QString defect =
+        DataFileCheck::Defect(body, DataFileCheck::KindOf(job.LocalName, job.OutputFileName));
+    if (!defect.isEmpty())
+        return fail(defect);
+    QString error;
+    if (oldExists && !TextFile::WriteAtomically(BackupName(fileName), oldBytes, &error))
+        return fail(
+            QStringLiteral("The backup of the data file could not be written: %1.").arg(error));
+    if (!TextFile::WriteAtomically(fileName, body, &error))
+        return fail(QStringLiteral("The data file could not be written: %1.").arg(error));
+    return TFetch::Replaced;
 }
 
 void TDataFileUpdate::Tick(bool force) {

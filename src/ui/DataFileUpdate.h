@@ -10,6 +10,7 @@
 #include <vector>
 
 class TKelmFlatFile;
+class TKelmLogFile;
 class TReferenceData;
 struct TOptionSet;
 
@@ -19,9 +20,10 @@ struct TOptionSet;
 // folder when its content differs, the old file kept as a "~" backup. The genre and
 // artist-exception tables are read again when their files were replaced.
 //
-// A fetched file replaces the old one in a single rename, and only when it is plausible: not
-// empty, not larger than MaxDataFileSize, and for a ".def" file readable as a data file. A fetch
-// that fails counts as a failure in the final message.
+// A fetched file replaces the old one in a single rename, and only when it is what its kind
+// must be (DataFileCheck): text, not a web page, lines of a data file, a plausible number of
+// names; never larger than MaxDataFileSize. Every entry that could not be updated is named in
+// the final message and in the activity log with its reason.
 class TDataFileUpdate {
 public:
     static constexpr qint64 MaxDataFileSize = 16 * 1024 * 1024;
@@ -29,11 +31,14 @@ public:
     static constexpr qint64 UnknownSize = 4 * 1024 * 1024;
 
     TDataFileUpdate(UiPort& ui, const TOptionSet& options, const TKelmFlatFile& updateList,
-                    TReferenceData& referenceData);
+                    TReferenceData& referenceData, TKelmLogFile& log);
 
     // The whole update, with its final message. True when every checked entry is up to date;
-    // false when one failed or the update was cancelled.
+    // false when one failed, the update was cancelled or no entry is checked (a message says
+    // where entries are set up).
     bool Run();
+    // Whether an entry of the Update Data Files list is checked, so that there is anything to do.
+    bool HasCheckedEntries() const;
     bool Running() const { return FRunning; }
     bool Cancelled() const { return FCancelled; }
 
@@ -44,8 +49,8 @@ public:
     // Called after every change of View (the window repaints), and when the window should close.
     std::function<void()> OnViewChanged;
     std::function<void()> OnClose;
-    // Tests shorten the limit after which a stalled server is given up.
-    int TimeoutSeconds = THttpClient::DefaultTimeoutSeconds;
+    // Tests shorten the window after which a stalled or dripping server is given up.
+    TTransferLimits Limits = TTransferLimits::Defaults();
     // Tests trust their own certificate authority.
     QString CAFile;
 
@@ -56,14 +61,17 @@ private:
         QString OutputFileName; // the loaded table fed by the file
         QString LocalName;      // where the file is kept in the data folder
         qint64 FileSize = 0;    // 0: failed, or not replaced
+        QString Failure;        // why the entry could not be updated, as a sentence
     };
     enum class TFetch { Replaced, Unchanged, Failed };
 
     qint64 GetRemoteFileSize(TDataFileData& job);
-    TFetch UpdateFileFromWeb(const TDataFileData& job);
-    bool FetchFromWeb(const QString& url, QByteArray& body);
-    bool CopyFileSource(const QString& path, QByteArray& body);
-    TFetch Replace(const QString& fileName, const QByteArray& body);
+    TFetch UpdateFileFromWeb(TDataFileData& job);
+    bool FetchFromWeb(const QString& url, QByteArray& body, QString& failure);
+    bool CopyFileSource(const QString& path, QByteArray& body, QString& failure);
+    TFetch Replace(TDataFileData& job, const QByteArray& body);
+    void ShowFailedStatus(const QString& status);
+    bool Summarize(const std::vector<TDataFileData>& jobs);
     void Received(qint64 countInFile);
     void ShowTransfer();
     void Tick(bool force = false);
@@ -75,6 +83,7 @@ private:
     const TOptionSet& FOptions;
     const TKelmFlatFile& FUpdateList;
     TReferenceData& FReferenceData;
+    TKelmLogFile& FLog;
     THttpClient FPlain{THttpClientRole::DataUpdatePlain};
     THttpClient FTls{THttpClientRole::DataUpdateTls};
     TTransferView FView;

@@ -41,6 +41,26 @@ TEST(CheckUpdateCommand, PrintsANewerVersionAndDownloadsItVerified) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.bin"});
 }
 
+TEST(CheckUpdateCommand, AnInstallerWithoutADigestIsNotKept) {
+    CliRunner cli;
+    TempDir web;
+    TestWebServer server(web.Path());
+    ASSERT_TRUE(server.Running());
+    server.Serve("setup.bin", QByteArray(2048, 'x'));
+    server.Serve("TessalyUpdates.txt", "[Quenlor]\r\nVersion=99.00.00\r\nDownloadFileURL=" +
+                                           server.Url("/files/setup.bin").toUtf8() + "\r\n");
+    cli.Environment().insert("VARNHOLM_UPDATE_FILE_URL", server.Url("/files/TessalyUpdates.txt"));
+    const QString folder = cli.Home().File("data/Downloaded Installations");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const CliRunner::Result r = cli.Run({"check-update", "--download"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.OutLines(), QStringList{"Version: 99.00.00"});
+    EXPECT_EQ(r.ErrLines(),
+              QStringList{"Error: The new version is not downloaded: the update information gives "
+                          "no digest (SHA-256, SHA-1 or MD5) to check the installer against."});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(CheckUpdateCommand, ADescriptionThatCannotBeFetchedIsAnError) {
     CliRunner cli;
     TempDir web;
@@ -53,14 +73,19 @@ TEST(CheckUpdateCommand, ADescriptionThatCannotBeFetchedIsAnError) {
         QString Error;
     } cases[] = {
         {"not found", server.Url("/status/404"),
-         "Error: The update information could not be fetched. Failed: 404 Not Found"},
+         "Error: The update information could not be fetched. The server answered 404 Not Found."},
         {"server error", server.Url("/status/500"),
-         "Error: The update information could not be fetched. Failed: 500 Internal Server "
-         "Error"},
+         "Error: The update information could not be fetched. The server answered 500 Internal "
+         "Server Error."},
+        {"redirection loop", server.Url("/loop"),
+         "Error: The update information could not be fetched. The server redirected more than 5 "
+         "times."},
         {"empty file", web.File("root/empty.txt"),
-         "Error: The update information could not be fetched. Failed: the file is empty"},
+         "Error: The update information could not be fetched. The file " +
+             web.File("root/empty.txt") + " is empty."},
         {"missing file", web.File("root/missing.txt"),
-         "Error: The update information could not be fetched. No such file or directory"},
+         "Error: The update information could not be fetched. The file " +
+             web.File("root/missing.txt") + " cannot be read: No such file or directory."},
         {"no address", "not an address", "Error: \"not an address\" is an invalid source."},
     };
     for (const auto& c : cases) {

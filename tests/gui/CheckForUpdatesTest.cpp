@@ -21,6 +21,10 @@ namespace {
 const QByteArray Installer(5 * 1024, 'i');
 const QString Notes = QStringLiteral("Better tags.");
 const QString Closing = QStringLiteral("The application will close to start the update.");
+// The description's line that lets the installer be verified.
+const QByteArray Digest =
+    "SHA256Hash=" + QCryptographicHash::hash(Installer, QCryptographicHash::Sha256).toHex() +
+    "\r\n";
 
 // Every state the download window painted, in order and without repeats: once the window is
 // shown, each change of the check's view is followed by a look at the window's labels.
@@ -189,10 +193,27 @@ private slots:
         u.Check(PressOK);
         QVERIFY(!u.notified);
         QCOMPARE(u.s.ui->Messages,
-                 (QStringList{"The update information could not be fetched. Failed: 404 Not Found",
-                              "There are no advertised versions available.\nDo you want to open "
-                              "the update web page?"}));
+                 QStringList{"The update information could not be fetched. The server answered "
+                             "404 Not Found.\nDo you want to open the update web page?"});
         QVERIFY(u.pages.isEmpty());
+    }
+
+    void EveryPressWithoutANetworkGetsTheSameAnswer() {
+        UpdateSession u;
+        // A name that no resolver knows stands for a machine without a network.
+        u.s.window->AppUpdate().UpdateFileURL =
+            "http://updates.varnholm.invalid/files/TessalyUpdates.txt";
+        for (int press = 0; press < 6; ++press)
+            u.Check(PressOK);
+        QVERIFY(!u.notified);
+        const QStringList& answers = u.s.ui->Messages;
+        QCOMPARE(answers.size(), 6);
+        QVERIFY2(answers[0].startsWith("The update information could not be fetched. The server "
+                                       "could not be reached: "),
+                 qPrintable(answers[0]));
+        QVERIFY2(answers[0].endsWith(".\nDo you want to open the update web page?"),
+                 qPrintable(answers[0]));
+        QCOMPARE(answers, QStringList(6, answers[0]));
     }
 
     void DownloadShowsItsProgressAndHandsOverTheVerifiedInstaller() {
@@ -231,7 +252,7 @@ private slots:
     void WithoutALengthTheSizeIsEstimated() {
         UpdateSession u;
         u.Describe("Version=99.00.00\r\nDownloadFileURL=" +
-                   u.server.Url("/nolength/setup.bin").toUtf8() + "\r\n");
+                   u.server.Url("/nolength/setup.bin").toUtf8() + "\r\n" + Digest);
         DownloadRecorder shown(u.s.window->AppUpdate());
         u.Check(PressDownload);
         QCOMPARE(u.s.ui->Messages, QStringList{Closing});
@@ -252,7 +273,15 @@ private slots:
         } cases[] = {
             {"digest mismatch", "/slow/setup.bin", wrong, "The downloaded file is corrupted.",
              "Downloading file"},
-            {"not found", "/status/404", {}, "Failed: 404 Not Found", "Failed: 404 Not Found"},
+            {"not found", "/status/404", Digest,
+             "The new version could not be downloaded. The server answered 404 Not Found.",
+             "Failed: 404 Not Found"},
+            {"no digest",
+             "/slow/setup.bin",
+             {},
+             "The new version is not downloaded: the update information gives no digest "
+             "(SHA-256, SHA-1 or MD5) to check the installer against.",
+             "Failed: no digest to check the file against"},
         };
         for (const auto& c : cases) {
             UpdateSession u;
@@ -282,7 +311,7 @@ private slots:
         };
         for (const auto& c : cases) {
             UpdateSession u;
-            u.Describe(u.Keys("99.00.00"));
+            u.Describe(u.Keys("99.00.00", Digest));
             u.s.ui->Answers.enqueue(c.Yes);
             int stops = 0;
             u.s.ui->OnPendingEvents = [&] {
@@ -318,7 +347,8 @@ private slots:
         u.s.window->AppUpdate().UpdateFileURL =
             "http://updates.varnholm.invalid/files/TessalyUpdates.txt";
         u.Describe("Version=99.00.00\r\nDownloadFileURL=http://updates.varnholm.invalid/files/"
-                   "setup.bin\r\n");
+                   "setup.bin\r\n" +
+                   Digest);
         DownloadRecorder shown(u.s.window->AppUpdate());
         u.Check(PressDownload);
         QCOMPARE(u.s.ui->Messages, QStringList{Closing});

@@ -12,6 +12,30 @@
 
 namespace {
 
+const QString NotComplete = QStringLiteral(
+    "The update has not been completed successfully. One or more files may not be up-to-date.");
+
+// A genre list long enough to be taken for one.
+QByteArray GenreList() {
+    QByteArray bytes = "Rock\r\nChillwave\r\n";
+    for (int i = 1; i <= 20; ++i)
+        bytes += "Genre " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+// Counts how often a widget was shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        Shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
 // A session whose update list names one genre file on a local server.
 struct UpdateSession {
     TempDir web;
@@ -33,7 +57,7 @@ class DataFileUpdateDialogTest : public QObject {
 private slots:
     void TheCommandReplacesTheGenreFile() {
         // Two pieces with a pause between them: the window shows while the transfer waits.
-        const QByteArray served = "Rock\r\nChillwave\r\n# " + QByteArray(1100, '-') + "\r\n";
+        const QByteArray served = GenreList() + "# " + QByteArray(1100, '-') + "\r\n";
         UpdateSession u("/slow/MP3Genres.def", served);
         QAction* action = u.s.window->Action(TCommand::UpdateDataFiles);
         QVERIFY(action->isEnabled());
@@ -49,6 +73,36 @@ private slots:
             u.s.ui->Messages,
             QStringList{"The update has been completed successfully. All files are up-to-date."});
         QVERIFY(!dialog->CancelButton()->isEnabled());
+    }
+
+    void ALoginPageIsRefusedWithItsReason() {
+        // A captive portal answers with its login page and a success status.
+        const QByteArray page = "<!DOCTYPE html><html><head><title>Login</title></head></html>";
+        UpdateSession u("/html/MP3Genres.def", page);
+        const QByteArray before = u.Genres();
+        u.s.window->Action(TCommand::UpdateDataFiles)->trigger();
+        const QString reason = "The received file is a web page (HTML), not a data file.";
+        QCOMPARE(u.s.ui->Messages, QStringList{NotComplete + "\nGenres: " + reason});
+        QCOMPARE(u.Genres(), before);
+        QVERIFY(!u.s.State().ReferenceData().IsGenreName("<html><head><title>Login</title>"));
+        QCOMPARE(QString::fromUtf8(u.s.home.Read("state/Quenlor.log")),
+                 "Data file not updated // Entry=Genres // Source=" +
+                     u.server.Url("/html/MP3Genres.def") + " // " + reason + "\r\n");
+    }
+
+    void NothingSetUpSaysWhereWithoutOpeningTheWindow() {
+        // The update list as shipped: no active entry.
+        Session s;
+        DataFileUpdateDialog* dialog = s.window->DataFileUpdateWindow();
+        const ShowCounter shown(dialog);
+        s.window->Action(TCommand::UpdateDataFiles)->trigger();
+        QCOMPARE(s.ui->Messages.size(), 1);
+        QVERIFY2(s.ui->Messages[0].startsWith(
+                     "No data file is set up for updating. The files to update are checked on "
+                     "the Options page \"Update Data Files\""),
+                 qPrintable(s.ui->Messages[0]));
+        QCOMPARE(shown.Shown, 0);
+        QVERIFY(dialog->StatusLabel()->text() != "Downloading file");
     }
 
     void CancelInTheWindowStopsTheTransfer() {

@@ -1,4 +1,5 @@
 #include "net/HttpClient.h"
+#include "testsupport/QtPrinters.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestWebServer.h"
 
@@ -73,7 +74,7 @@ struct FailureCase {
     const char* Name;
     const char* Path;
     int Status;
-    const char* Reason;
+    const char* Failure;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.Name;
@@ -81,13 +82,13 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class HttpFailure : public HttpClientTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(HttpFailure, FailsWithStatusAndReasonAndWritesNothing) {
+TEST_P(HttpFailure, FailsWithItsReasonAndWritesNothing) {
     const FailureCase& c = GetParam();
-    Client.TimeoutSeconds = 1;
+    Client.Limits.RateWindowSeconds = 1;
     Client.MaxBodySize = 4096;
     EXPECT_FALSE(Get(c.Path));
     EXPECT_EQ(Client.StatusCode(), c.Status);
-    EXPECT_EQ(Client.ReasonPhrase(), c.Reason);
+    EXPECT_EQ(Client.FailureText(), c.Failure);
     if (c.Status != 0) {
         EXPECT_TRUE(Received.isEmpty()) << "an error page is not a document";
     }
@@ -96,19 +97,71 @@ TEST_P(HttpFailure, FailsWithStatusAndReasonAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpFailure,
     testing::Values(
-        FailureCase{"NotFound", "/status/404", 404, "Not Found"},
-        FailureCase{"ServerError", "/status/503", 503, "Service Unavailable"},
-        FailureCase{"MissingFile", "/files/none.def", 404, "Not Found"},
-        FailureCase{"SixRedirections", "/redirect/6/data.def", 0, "Too many redirections"},
-        FailureCase{"Stalled", "/stall", 0, "Timed out"},
-        FailureCase{"TooLargeWithLength", "/files/data.def", 0, "Response too large"},
-        FailureCase{"TooLargeWithoutLength", "/nolength/data.def", 0, "Response too large"}),
+        FailureCase{"NotFound", "/status/404", 404, "The server answered 404 Not Found."},
+        FailureCase{"ServerError", "/status/503", 503,
+                    "The server answered 503 Service Unavailable."},
+        FailureCase{"MissingFile", "/files/none.def", 404, "The server answered 404 Not Found."},
+        FailureCase{"SixRedirections", "/redirect/6/data.def", 0,
+                    "The server redirected more than 5 times."},
+        FailureCase{"RedirectionLoop", "/loop", 0, "The server redirected more than 5 times."},
+        FailureCase{"Stalled", "/stall", 0, "The server sent nothing for 1 second."},
+        FailureCase{"TooLargeWithLength", "/files/data.def", 0,
+                    "The file is too large: more than 4 KB."},
+        FailureCase{"TooLargeWithoutLength", "/nolength/data.def", 0,
+                    "The file is too large: more than 4 KB."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(HttpClientTest, ADripIsEndedByTheMinimumRate) {
+    Client.Limits.RateWindowSeconds = 1;
+    EXPECT_FALSE(Get("/drip/data.def"));
+    EXPECT_EQ(Client.StatusCode(), 0);
+    EXPECT_EQ(Client.FailureText(), "The server sent less than 1 KB/sec for 1 second.");
+    EXPECT_LT(Received.size(), Body.size());
+}
+
+TEST_F(HttpClientTest, ASteadyButEndlessTransferEndsAtTheTimeLimit) {
+    // Two bytes a second pass a minimum of one byte a second; only the total time ends it.
+    Client.Limits = {1, 5, 2};
+    EXPECT_FALSE(Get("/drip/data.def"));
+    EXPECT_EQ(Client.FailureText(), "The transfer did not end within 2 seconds.");
+    EXPECT_GT(Received.size(), 0);
+    EXPECT_LT(Received.size(), Body.size());
+}
+
 TEST_F(HttpClientTest, FiveRedirectionsAreFollowed) {
-    ASSERT_TRUE(Get("/redirect/5/data.def")) << Client.ReasonPhrase().toStdString();
+    ASSERT_TRUE(Get("/redirect/5/data.def")) << Client.FailureText().toStdString();
     EXPECT_EQ(Received, Body);
     EXPECT_EQ(Client.StatusCode(), 200);
+    EXPECT_EQ(Client.FailureText(), "");
+}
+
+TEST_F(HttpClientTest, ARedirectionToAnotherPortIsRefused) {
+    TempDir otherFolder;
+    TestWebServer other(otherFolder.Path());
+    ASSERT_TRUE(other.Running());
+    other.Serve("data.def", Body);
+    const QString target = other.Url("/files/data.def");
+    EXPECT_FALSE(Get("/goto/" + QString::number(other.Port()) + "/data.def"));
+    EXPECT_EQ(Client.StatusCode(), 0);
+    EXPECT_EQ(Client.FailureText(), "The server redirected to another server (" + target +
+                                        "); only redirections within the same server are "
+                                        "followed.");
+    EXPECT_TRUE(Received.isEmpty());
+    EXPECT_TRUE(other.Requests().isEmpty()) << "nothing may be asked of the other server";
+}
+
+TEST_F(HttpClientTest, AnUnreachableServerGivesTheSameSentenceEveryTime) {
+    // Port 1 on the own machine refuses; the reason must not change with the time it took.
+    QStringList failures;
+    for (int i = 0; i < 3; ++i) {
+        Client.URL = "http://127.0.0.1:1/files/data.def";
+        EXPECT_FALSE(Client.Get());
+        failures << Client.FailureText();
+    }
+    EXPECT_TRUE(failures[0].startsWith("The server could not be reached: "))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith(".")) << failures[0].toStdString();
+    EXPECT_EQ(failures, QStringList(3, failures[0]));
 }
 
 TEST_F(HttpClientTest, AbortStopsATransferInTheMiddle) {
@@ -117,7 +170,7 @@ TEST_F(HttpClientTest, AbortStopsATransferInTheMiddle) {
     EXPECT_FALSE(Get("/slow/big.def"));
     EXPECT_TRUE(Client.Aborted());
     EXPECT_EQ(Client.StatusCode(), 0);
-    EXPECT_EQ(Client.ReasonPhrase(), "Aborted");
+    EXPECT_EQ(Client.FailureText(), "The transfer was stopped.");
     EXPECT_LT(Received.size(), 200 * 1024);
     // The client is usable again afterwards.
     Client.OnDocData = nullptr;
@@ -132,7 +185,7 @@ TEST_F(HttpClientTest, RequestsGoThroughTheProxyWhenOneIsSet) {
     buffer.open(QIODevice::WriteOnly);
     Client.RcvdStream = &buffer;
     Client.URL = "http://data.varnholm.invalid/files/data.def";
-    ASSERT_TRUE(Client.Get()) << Client.ReasonPhrase().toStdString();
+    ASSERT_TRUE(Client.Get()) << Client.FailureText().toStdString();
     EXPECT_EQ(Received, Body);
     ASSERT_FALSE(Server.Requests().isEmpty());
     EXPECT_TRUE(Server.Requests().last().startsWith("GET\thttp://data.varnholm.invalid/files/"));
@@ -173,7 +226,7 @@ protected:
 
 TEST_F(HttpsClientTest, AServerSignedByATrustedAuthorityAnswers) {
     Client.CAFile = Server.CAFile();
-    ASSERT_TRUE(Client.Get()) << Client.ReasonPhrase().toStdString();
+    ASSERT_TRUE(Client.Get()) << Client.FailureText().toStdString();
     EXPECT_EQ(Received, "Rock\t1\r\n");
     EXPECT_EQ(Server.Requests().last(), "GET\t/files/data.def\tMozilla/4.0\timage/gif, "
                                         "image/x-xbitmap, image/jpeg, image/pjpeg, */*\t-");
@@ -181,15 +234,15 @@ TEST_F(HttpsClientTest, AServerSignedByATrustedAuthorityAnswers) {
 
 TEST_F(HttpsClientTest, TheTestAuthorityCanComeFromTheEnvironment) {
     qputenv("VARNHOLM_TEST_CA_FILE", Server.CAFile().toLocal8Bit());
-    EXPECT_TRUE(Client.Get()) << Client.ReasonPhrase().toStdString();
+    EXPECT_TRUE(Client.Get()) << Client.FailureText().toStdString();
     qunsetenv("VARNHOLM_TEST_CA_FILE");
 }
 
 TEST_F(HttpsClientTest, AnUntrustedCertificateFailsWithAClearReason) {
     EXPECT_FALSE(Client.Get());
     EXPECT_EQ(Client.StatusCode(), 0);
-    EXPECT_TRUE(Client.ReasonPhrase().startsWith("Certificate not trusted"))
-        << Client.ReasonPhrase().toStdString();
+    EXPECT_TRUE(Client.FailureText().startsWith("The server's certificate is not trusted: "))
+        << Client.FailureText().toStdString();
     EXPECT_TRUE(Received.isEmpty());
     EXPECT_TRUE(Server.Requests().isEmpty()) << "no request may leave before the server is trusted";
 }

@@ -1,4 +1,5 @@
 #include "ui/AppUpdateCheck.h"
+#include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedUiPort.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestWebServer.h"
@@ -75,29 +76,57 @@ TEST_F(AppUpdateCheckTest, WithoutAVersionThePageIsOffered) {
     // the notes; with noMessages nothing is asked.
     Check.UpdateFileURL = Server.Url("/status/404");
     EXPECT_FALSE(Check.Execute(true));
-    EXPECT_EQ(Check.ReleaseNotes(), "Failed: 404 Not Found");
+    EXPECT_EQ(Check.ReleaseNotes(),
+              "The update information could not be fetched. The server answered 404 Not Found.");
     EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Question).size(), 1);
 }
 
-TEST_F(AppUpdateCheckTest, AFailedFetchIsShownAsAnErrorNotAsNoNewVersion) {
+TEST_F(AppUpdateCheckTest, AFailedFetchSaysWhyInOneMessageNotAsNoNewVersion) {
     QStringList opened;
     Check.OpenWebPage = [&](const QString& page) { opened << page; };
     Check.UpdateFileURL = Server.Url("/status/404");
-    const QString error = "The update information could not be fetched. Failed: 404 Not Found";
-    // With the update page known it is still offered after the error.
+    const QString failure =
+        "The update information could not be fetched. The server answered 404 Not Found.";
+    // With the update page known the one message offers it.
     Ui.Answers.enqueue(true);
     EXPECT_FALSE(Check.Execute(false));
     EXPECT_TRUE(Check.DescriptionFailed());
-    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Error), QStringList{error});
-    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Question).size(), 1);
+    EXPECT_EQ(Check.DescriptionFailure(), failure);
+    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Question),
+              QStringList{failure + "\nDo you want to open the update web page?"});
+    EXPECT_EQ(Ui.Messages.size(), 1);
     EXPECT_EQ(opened, QStringList{"https://maker.example/"});
     // Without one, the error alone: never "There are no new versions available.".
     Ui.Messages.clear();
     Check.UpdatePageURL.clear();
     EXPECT_FALSE(Check.Execute(false));
-    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Error), QStringList{error});
-    EXPECT_TRUE(Ui.Texts(ScriptedUiPort::Kind::Information).isEmpty());
-    EXPECT_TRUE(Ui.Texts(ScriptedUiPort::Kind::Question).isEmpty());
+    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Error), QStringList{failure});
+    EXPECT_EQ(Ui.Messages.size(), 1);
+}
+
+TEST_F(AppUpdateCheckTest, AnUnreachableServerGetsTheSameAnswerEveryTime) {
+    Check.UpdateFileURL = "http://127.0.0.1:1/TessalyUpdates.txt";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(Check.Execute(false));
+    const QStringList asked = Ui.Texts(ScriptedUiPort::Kind::Question);
+    ASSERT_EQ(Ui.Messages.size(), 4);
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_TRUE(asked[0].startsWith(
+        "The update information could not be fetched. The server could not be reached: "))
+        << asked[0].toStdString();
+    EXPECT_EQ(asked, QStringList(4, asked[0]));
+}
+
+TEST_F(AppUpdateCheckTest, WithoutADigestNothingIsDownloaded) {
+    Describe(Keys("3.00.00"));
+    ASSERT_TRUE(Check.Execute(false));
+    EXPECT_EQ(Check.Download(Target), "");
+    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Error),
+              QStringList{"The new version is not downloaded: the update information gives no "
+                          "digest (SHA-256, SHA-1 or MD5) to check the installer against."});
+    EXPECT_EQ(TargetFiles(), QStringList());
+    EXPECT_TRUE(Server.Requests().filter("setup.bin").isEmpty()) << "nothing is fetched";
+    EXPECT_EQ(Check.View().Status, "Failed: no digest to check the file against");
 }
 
 TEST_F(AppUpdateCheckTest, TheInstallerIsKeptOnlyWhenItsDigestMatches) {
@@ -120,11 +149,13 @@ TEST_F(AppUpdateCheckTest, TheInstallerIsKeptOnlyWhenItsDigestMatches) {
 }
 
 TEST_F(AppUpdateCheckTest, ACancelledDownloadLeavesNoFile) {
-    Describe(Keys("3.00.00"));
+    const QByteArray sha1 = QCryptographicHash::hash(Installer, QCryptographicHash::Sha1);
+    Describe(Keys("3.00.00", "SHA1Hash=" + sha1.toHex() + "\r\n"));
     ASSERT_TRUE(Check.Execute(false));
     Ui.OnPendingEvents = [&] { Check.Abort(); };
     EXPECT_EQ(Check.Download(Target), "");
-    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Error), QStringList{"Failed: 0 Aborted"});
+    EXPECT_EQ(Ui.Texts(ScriptedUiPort::Kind::Error),
+              QStringList{"The new version could not be downloaded. The transfer was stopped."});
     EXPECT_EQ(TargetFiles(), QStringList());
 }
 
