@@ -200,9 +200,9 @@ private slots:
 
     void EveryPressWithoutANetworkGetsTheSameAnswer() {
         UpdateSession u;
-        // A name that no resolver knows stands for a machine without a network.
-        u.s.window->AppUpdate().UpdateFileURL =
-            "http://updates.varnholm.invalid/files/TessalyUpdates.txt";
+        // A port nobody listens on stands for a machine without a network (a name no resolver
+        // knows would wait on the resolver where none answers).
+        u.s.window->AppUpdate().UpdateFileURL = "http://127.0.0.1:1/files/TessalyUpdates.txt";
         for (int press = 0; press < 6; ++press)
             u.Check(PressOK);
         QVERIFY(!u.notified);
