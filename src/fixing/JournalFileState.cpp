@@ -25,8 +25,14 @@ bool SameArea(const QByteArray& bytesA, qint64 sizeA, const QByteArray& digestA,
     return false;
 }
 
-bool IsMPEGFrameSync(QByteArrayView bytes) {
-    return bytes.size() >= 2 && quint8(bytes[0]) == 0xFF && (quint8(bytes[1]) & 0xE0) == 0xE0;
+// Whether the bytes hold an MPEG audio frame's sync: eleven bits set, which no text holds (0xFF
+// is no byte of UTF-8 text). Some files have a few bytes of junk before their first frame.
+bool HoldsMPEGFrameSync(QByteArrayView bytes) {
+    for (qsizetype i = bytes.indexOf('\xFF'); i >= 0 && i + 1 < bytes.size();
+         i = bytes.indexOf('\xFF', i + 1))
+        if ((quint8(bytes[i + 1]) & 0xE0) == 0xE0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -74,7 +80,7 @@ bool TJournalFileState::Consistent() const {
 
 bool TJournalFileState::LooksLikeMP3(QByteArrayView audioStart) const {
     return Path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) &&
-           (ID3v2Size > 0 || ID3v1Size > 0 || IsMPEGFrameSync(audioStart));
+           (ID3v2Size > 0 || ID3v1Size > 0 || HoldsMPEGFrameSync(audioStart));
 }
 
 std::optional<TJournalFileState> ReadJournalFileState(const QString& path) {
@@ -114,7 +120,7 @@ QByteArray AudioDigestOf(const QString& path, const TJournalFileState& state,
             last)
         return {};
     if (audioStart)
-        *audioStart = bytes.first(qMin<qsizetype>(first, 16));
+        *audioStart = bytes.first(qsizetype(first));
     // The audio's size goes in too: the same ends around another length are another file.
     bytes.append(QByteArray::number(audio));
     return JournalDigest(bytes);

@@ -36,9 +36,9 @@ struct TJournalFileState {
     // Whether the digests of a state read back with its tags are those of its tags, and the tags
     // are tags: a record that was not written by a run of ours, or was edited since, is not.
     bool Consistent() const;
-    // Whether the file looks like an MP3 file: its name says so, and it begins with an ID3v2 tag
-    // or with an MPEG audio frame after it, or ends with an ID3v1 tag. Only such files are ever
-    // changed back by an undo.
+    // Whether the file looks like an MP3 file: its name says so, and it has an ID3v2 or an ID3v1
+    // tag or the first bytes of its audio (audioStart) hold an MPEG frame's sync. Only such files
+    // are ever changed back by an undo.
     bool LooksLikeMP3(QByteArrayView audioStart) const;
 };
 
@@ -51,7 +51,7 @@ std::optional<TJournalFileState> JournalFileStateOf(const QString& path, const T
 // and last AudioDigestBlock bytes (all of it when shorter). Taking the whole audio would cost a
 // read of every byte of every file a run changes; the ends catch a file replaced by another of
 // the same size, which is what an undo must not write over. Empty when the file cannot be read;
-// audioStart receives the first bytes of the audio when given.
+// audioStart receives the first block of the audio when given.
 inline constexpr qint64 AudioDigestBlock = 4096;
 QByteArray AudioDigestOf(const QString& path, const TJournalFileState& state,
                          QByteArray* audioStart = nullptr);

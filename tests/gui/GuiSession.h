@@ -2,6 +2,7 @@
 
 #include "gui/GuiUiPort.h"
 #include "gui/MainWindow.h"
+#include "testsupport/Mp3Fixture.h"
 #include "testsupport/TempDir.h"
 
 #include <QQueue>
@@ -79,7 +80,7 @@ struct Session {
     // A folder of files without tags: each is flagged, its track number from its name.
     QString Library(const QString& name, const QStringList& files) {
         for (const QString& file : files)
-            home.Write(name + "/" + file, QByteArray(64, '\0'));
+            home.Write(name + "/" + file, Mp3Bytes::Audio(1));
         return home.File(name);
     }
     void Browse(const QString& folder) {
