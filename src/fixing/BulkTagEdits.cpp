@@ -36,13 +36,13 @@ TRowResult EditRow(TFixRow& item, TFixContext& context, const TRowEdit& edit) {
         tags.Commit(edit.ID3v1);
         edit.ChangeRow(row, values, tags);
     } catch (const std::exception& e) {
-        context.Files.RestoreTime(time, fileName);
+        RestoreFileTime(context, time, fileName);
         result.Outcome = TRowOutcome::Failed;
         result.Error = QString::fromUtf8(e.what());
         LogFileNotWritten(context, QStringLiteral("File not changed"), fileName, result.Error);
         return result;
     }
-    context.Files.RestoreTime(time, fileName);
+    RestoreFileTime(context, time, fileName);
     if (item.Data)
         item.Data->MP3TagData = values;
     item = row;

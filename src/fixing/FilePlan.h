@@ -31,7 +31,7 @@ public:
     void CommitTags(TMP3FileTags& tags, bool writeID3v1) override;
     void WillMove(const QString&, const QString&) override {}
     TMoveResult Move(const QString& from, const QString& to) override;
-    void RestoreTime(const TPreservedFileTime&, const QString&) override {}
+    bool RestoreTime(const TPreservedFileTime&, const QString&) override { return true; }
     void FileSkipped(const QString& fileName, const QString& reason) override;
 
     const QList<TPlannedChange>& Changes() const { return FChanges; }

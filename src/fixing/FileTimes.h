@@ -19,6 +19,8 @@ public:
     TPreservedFileTime(const QString& fileName, bool preserve);
     // True when the time was put back, that is when the file changed.
     bool Restore(const QString& fileName) const;
+    // Whether a time is remembered to be put back.
+    bool Remembered() const { return FTime.has_value(); }
 
 private:
     std::optional<timespec> FTime;

@@ -54,9 +54,12 @@ TMoveResult TDiskWriter::Move(const QString& from, const QString& to) {
     return moved;
 }
 
-void TDiskWriter::RestoreTime(const TPreservedFileTime& time, const QString& fileName) {
+bool TDiskWriter::RestoreTime(const TPreservedFileTime& time, const QString& fileName) {
     // Only a time put back changes the file since its last note: reading it again for nothing
     // would cost an open and a read per file.
-    if (time.Restore(fileName) && FJournal)
+    if (!time.Restore(fileName))
+        return !time.Remembered();
+    if (FJournal)
         FJournal->AfterTimeChange(fileName);
+    return true;
 }

@@ -37,8 +37,9 @@ public:
     virtual void WillMove(const QString& from, const QString& to) = 0;
     // Moves the file to a new name without replacing any file (see MoveFileNoReplace).
     virtual TMoveResult Move(const QString& from, const QString& to) = 0;
-    // Puts a file's remembered last-write time back after its change.
-    virtual void RestoreTime(const TPreservedFileTime& time, const QString& fileName) = 0;
+    // Puts a file's remembered last-write time back after its change; false (errno set) when a
+    // time was remembered and could not be put back.
+    virtual bool RestoreTime(const TPreservedFileTime& time, const QString& fileName) = 0;
     // The file could not be changed and was skipped, for the reason given.
     virtual void FileSkipped(const QString& fileName, const QString& reason) = 0;
 };
@@ -57,7 +58,7 @@ public:
     void CommitTags(TMP3FileTags& tags, bool writeID3v1) override;
     void WillMove(const QString& from, const QString& to) override;
     TMoveResult Move(const QString& from, const QString& to) override;
-    void RestoreTime(const TPreservedFileTime& time, const QString& fileName) override;
+    bool RestoreTime(const TPreservedFileTime& time, const QString& fileName) override;
     void FileSkipped(const QString&, const QString&) override {}
 
 private:

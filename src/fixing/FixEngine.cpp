@@ -16,6 +16,9 @@
 #include "tags/ID3v1Tag.h"
 #include "tags/ID3v2Tag.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString Yes = QStringLiteral("Yes");
@@ -108,6 +111,14 @@ void AnnounceFixes(const QList<TFixRow>& rows, TFixContext& context) {
     context.Files.Announce(files);
 }
 
+void RestoreFileTime(TFixContext& context, const TPreservedFileTime& time,
+                     const QString& fileName) {
+    if (!context.Files.RestoreTime(time, fileName))
+        context.Log.SetLogText(QStringLiteral("File time not restored // File=") + fileName +
+                               QStringLiteral(" // ") +
+                               QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 void LogFileNotWritten(TFixContext& context, const QString& what, const QString& fileName,
                        const QString& error) {
     context.Log.SetLogText(what + QStringLiteral(" // File=") + fileName + QStringLiteral(" // ") +
@@ -158,7 +169,7 @@ TRowResult FixMP3ListItem(TFixRow& MP3ListItem, TFixContext& context) {
     } catch (const std::exception& e) {
         // A file gone since the list was read fails as one that cannot be written: its error
         // says it is not there.
-        context.Files.RestoreTime(time, fileName);
+        RestoreFileTime(context, time, fileName);
         result.Outcome = TRowOutcome::Failed;
         result.Error = QString::fromUtf8(e.what());
         LogFileNotWritten(context, QStringLiteral("File not fixed"), fileName, result.Error);
@@ -189,7 +200,7 @@ TRowResult FixMP3ListItem(TFixRow& MP3ListItem, TFixContext& context) {
         record->MP3Mismatch = false;
     }
     record->MP3TagData = values;
-    context.Files.RestoreTime(time, current);
+    RestoreFileTime(context, time, current);
     context.ReferenceData.NoteArtistAlbumGenre(values.Artist, values.AlbumTitle, values.Genre);
     MP3ListItem = row;
     return result;

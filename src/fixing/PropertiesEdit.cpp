@@ -110,13 +110,13 @@ TRowResult WriteProperties(TFixRow& row, TFixContext& context, const TProperties
         tags.Commit();
         coverArt = CoverArtCell(tags.ID3v2(), QString());
     } catch (const std::exception& e) {
-        context.Files.RestoreTime(time, fileName);
+        RestoreFileTime(context, time, fileName);
         result.Outcome = TRowOutcome::Failed;
         result.Error = QString::fromUtf8(e.what());
         LogFileNotWritten(context, QStringLiteral("File not changed"), fileName, result.Error);
         return result;
     }
-    context.Files.RestoreTime(time, fileName);
+    RestoreFileTime(context, time, fileName);
     row.Artist = values.Artist;
     row.Title = values.Title;
     row.TrackNumber = values.TrackNumber;

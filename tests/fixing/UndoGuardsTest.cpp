@@ -226,6 +226,22 @@ TEST_F(UndoGuards, TheTimeIsPutBackWhereOnlyBothTimesAreTakenAndAFailureIsReport
     }
 }
 
+TEST_F(UndoGuards, AFixThatCannotKeepTheFileTimeSaysSo) {
+    const QString path =
+        Write("a/song.mp3", Mp3Fixture(3).Text("TPE1", "Band").Text("TIT2", "Song"));
+    ASSERT_TRUE(SetLastWriteTime(path, timespec{1500000000, 0}));
+    state->Options().PreserveFileDateTime = true;
+    Load("a");
+    FileSystemTimes = TimeChanges::Ignored;
+    state->FixToolButtonClick();
+    FileSystemTimes = TimeChanges::Kept;
+    const QString fixed = music.File("a/Band - Song.mp3");
+    ASSERT_TRUE(QFile::exists(fixed));
+    EXPECT_NE(TimeNs(fixed), qint64(1500000000) * 1000000000);
+    EXPECT_TRUE(LogText().contains("File time not restored // File=" + fixed))
+        << LogText().toStdString();
+}
+
 TEST(RunJournalEnd, ARunThatChangedNothingLeavesNoJournal) {
     struct TCase {
         const char* Name;
