@@ -297,6 +297,17 @@ QMap<QString, qint64> ReadTimes(const TempDir& dir) {
     return times;
 }
 
+// Every file of the corpus under its name with its bytes and time, and nothing else: the
+// temporary copies a killed write left are gone with the undo.
+void ExpectBackAtTheStart(const TempDir& dir, const Files& start,
+                          const QMap<QString, qint64>& times) {
+    const Files found = ReadFiles(dir);
+    EXPECT_EQ(found.keys(), start.keys());
+    for (auto it = start.begin(); it != start.end(); ++it)
+        EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(ReadTimes(dir), times);
+}
+
 // After each kill, undo of the killed run puts back every file the run had changed: every name,
 // byte and modification time is what it was before the run.
 // The fallback renames (a hard link, then the old name unlinked; a checked rename) leave other
@@ -330,14 +341,7 @@ TEST_P(InterruptedFix, UndoAfterAKillPutsBackEveryFile) {
         } else {
             ++undone;
         }
-        Files found = ReadFiles(dir);
-        for (const QString& name : found.keys())
-            if (IsTemporary(name))
-                found.remove(name);
-        EXPECT_EQ(found.keys(), Corpus->keys());
-        for (auto it = Corpus->begin(); it != Corpus->end(); ++it)
-            EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
-        EXPECT_EQ(ReadTimes(dir), times);
+        ExpectBackAtTheStart(dir, *Corpus, times);
     }
     EXPECT_GE(undone, Kills / 2);
 }
@@ -378,14 +382,7 @@ TEST_P(InterruptedFix, UndoAfterAKilledUndoCompletesItAndReachesTheStart) {
         if (history.size() == 2 && !killedMidway)
             continue;
         EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString() << r.Out.toStdString();
-        Files found = ReadFiles(dir);
-        for (const QString& name : found.keys())
-            if (IsTemporary(name))
-                found.remove(name);
-        EXPECT_EQ(found.keys(), Corpus->keys());
-        for (auto it = Corpus->begin(); it != Corpus->end(); ++it)
-            EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
-        EXPECT_EQ(ReadTimes(dir), times);
+        ExpectBackAtTheStart(dir, *Corpus, times);
     }
     EXPECT_GE(interrupted, 1);
 }
