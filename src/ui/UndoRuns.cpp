@@ -3,7 +3,9 @@
 #include "ui/MainWindowState.h"
 
 #include "catalogue/FileAnalysis.h"
+#include "fixing/LibraryLock.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -11,6 +13,22 @@ namespace {
 
 QString StartText(const TJournalRun& run) {
     return run.Started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// The folder that holds every file the runs name, under the names before and after them.
+QString LibraryOfRuns(const QList<const TJournalRun*>& runs) {
+    QStringList folders;
+    const auto add = [&folders](const QString& path) {
+        if (!path.isEmpty())
+            folders.append(QFileInfo(path).path());
+    };
+    for (const TJournalRun* run : runs)
+        for (const TJournalledFile& file : run->Files) {
+            add(file.Before.Path);
+            add(file.After ? file.After->Path : QString());
+            add(file.PendingMove);
+        }
+    return CommonFolder(folders);
 }
 
 } // namespace
@@ -42,8 +60,14 @@ QString TUndoRuns::Undoable(const QList<TJournalRun>& runs, qsizetype index) {
 
 QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun) {
     const QList<const TJournalRun*> order = RunsToUndo(runs, index);
+    FRefused = false;
     if (dryRun)
         return UndoJournalRuns(order, nullptr);
+    const TLibraryClaim claim(FState.LibraryClaims(), LibraryOfRuns(order), FState.Ui());
+    if (claim.Refused()) {
+        FRefused = true;
+        return {};
+    }
     QList<TUndoneFile> files;
     {
         TRunJournal journal(FState.JournalFolder(),
@@ -104,6 +128,10 @@ bool TUndoRuns::UndoRunClick(const QList<TJournalRun>& runs, qsizetype index) {
                                  0);
         operation.RefuseStop();
         undone = Undo(runs, index, false);
+    }
+    if (FRefused) {
+        FState.UpdateStatusBar();
+        return false;
     }
     ReadListAgain(undone);
     return true;

@@ -29,6 +29,9 @@ public:
     // files first, all journalled as one run of its own; with dryRun nothing changes and the
     // outcomes are those the undo would have. Answers each file's outcome, in the order undone.
     QList<TUndoneFile> Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun);
+    // Whether the last Undo was refused, with nothing changed, because another run is changing
+    // the files' library (the error has been shown).
+    bool Refused() const { return FRefused; }
 
     // Tools, Undo Last Changes: the newest run, after the question that names it.
     void UndoLastChangesClick();
@@ -43,4 +46,5 @@ private:
     void ReadListAgain(const QList<TUndoneFile>& undone);
 
     TMainWindowState& FState;
+    bool FRefused = false;
 };
