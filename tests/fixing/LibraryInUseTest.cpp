@@ -35,6 +35,7 @@ protected:
 struct Command {
     const char* Name;
     std::function<void(LibraryInUse&)> Run;
+    friend void PrintTo(const Command& c, std::ostream* os) { *os << c.Name; }
 };
 
 class RefusedCommand : public LibraryInUse, public testing::WithParamInterface<Command> {};

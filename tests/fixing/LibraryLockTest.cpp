@@ -57,6 +57,7 @@ struct Overlap {
     const char* Held;
     const char* Tried;
     bool Refused;
+    friend void PrintTo(const Overlap& o, std::ostream* os) { *os << o.Name; }
 };
 
 class LibraryOverlap : public LibraryLock, public testing::WithParamInterface<Overlap> {};
