@@ -60,7 +60,8 @@ QString CommonFolder(const QStringList& folders) {
         const QString folder = QDir::cleanPath(working.absoluteFilePath(given));
         if (common.isNull())
             common = folder;
-        while (!IsWithin(folder, common))
+        // The root ends the climb also for a folder that stayed relative (no working folder).
+        while (common != u"/" && !IsWithin(folder, common))
             common = ParentFolder(common);
     }
     return common;

@@ -15,8 +15,9 @@ class UiPort;
 //
 // The claim is a set of flock(2) locks on the folders' own descriptors, which Linux takes on a
 // directory opened for reading as on any file: nothing is written into the music folders, and the
-// locks belong to the open descriptors, so they vanish with the process however it ends, SIGKILL
-// included. A library's folder is locked exclusively and every folder above it, up to the root,
+// locks belong to the open descriptors, which the kernel closes when the process ends, however
+// it ends, SIGKILL included (they are closed on exec too, so that a tool the run starts cannot
+// keep them). A library's folder is locked exclusively and every folder above it, up to the root,
 // shared. Two libraries that overlap meet on the outer one's folder, which its own run wants
 // exclusively and the inner run holds shared: whichever comes second is refused, even when both
 // race. The folders above are found through "..", not from the path's text, so that a library
