@@ -73,7 +73,7 @@ ExitCode TTagCommand::Run(const QCommandLineParser& parser) {
         return UsageError(QStringLiteral("tag needs exactly one FILE"));
     if (parser.isSet(CoverOption) && parser.isSet(NoCoverOption))
         return UsageError(QStringLiteral("--cover and --no-cover exclude each other"));
-    return RunWork(parser, [this, &parser, &paths](TMainWindowState& state) {
+    return RunWork(parser, paths, [this, &parser, &paths](TMainWindowState& state) {
         TPropertiesDialogState* dialog = OpenPropertiesOf(state, paths.first(), FErr);
         if (!dialog)
             return TWork::Stopped;

@@ -74,5 +74,5 @@ ExitCode TUndoCommand::Run(const QCommandLineParser& parser) {
     }
     if (dryRun && restores)
         return ExitCode::ChangesPending;
-    return leftAlone ? ExitCode::Failure : ExitCode::Success;
+    return leftAlone || undo.Refused() ? ExitCode::Failure : ExitCode::Success;
 }

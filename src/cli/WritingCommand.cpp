@@ -5,9 +5,11 @@
 #include "cli/ListOutput.h"
 #include "cli/PlanOutput.h"
 #include "fixing/FilePlan.h"
+#include "fixing/LibraryLock.h"
 #include "ui/MainWindowState.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,6 +28,17 @@ TCommandSyntax WithPlanOptions(TCommandSyntax syntax) {
     return syntax;
 }
 
+// The folder that holds every path given: a folder stands for itself, a file (a song, a playlist)
+// for the folder it lies in.
+QString LibraryOfPaths(const QStringList& paths) {
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        folders.append(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    }
+    return CommonFolder(folders);
+}
+
 } // namespace
 
 TWritingCommand::TWritingCommand(TCliSession& session, TCommandSyntax syntax, std::FILE* out,
@@ -38,14 +51,14 @@ QStringList TWritingCommand::OptionValueWords(const QString& option) const {
 
 ExitCode TWritingCommand::RunOver(const QCommandLineParser& parser, const QStringList& paths,
                                   const std::function<void(TMainWindowState&)>& change) {
-    return RunWork(parser, [&paths, &change](TMainWindowState& state) {
+    return RunWork(parser, paths, [&paths, &change](TMainWindowState& state) {
         const bool allRead = ReadCommandPaths(state, paths);
         change(state);
         return allRead ? TWork::Done : TWork::Failed;
     });
 }
 
-ExitCode TWritingCommand::RunWork(const QCommandLineParser& parser,
+ExitCode TWritingCommand::RunWork(const QCommandLineParser& parser, const QStringList& paths,
                                   const std::function<TWork(TMainWindowState&)>& work) {
     const bool dryRun = parser.isSet(DryRunOption);
     TPlanFormat format = TPlanFormat::Csv;
@@ -61,6 +74,9 @@ ExitCode TWritingCommand::RunWork(const QCommandLineParser& parser,
     const bool quiet = ApplyQuiet(parser, FSession);
     if (!dryRun) {
         TMainWindowState& state = FSession.State();
+        const TLibraryClaim claim(state.LibraryClaims(), LibraryOfPaths(paths), state.Ui());
+        if (claim.Refused())
+            return ExitCode::Failure;
         const TWork done = work(state);
         if (done == TWork::Stopped)
             return ExitCode::Failure;

@@ -24,12 +24,14 @@ protected:
         Done,
     };
 
-    // Runs work (which reads its paths into the list and changes files) and prints the list as
-    // list does: exit status 1 when some file could not be written. With --dry-run the work runs
-    // through a plan and the plan is printed: exit status 3 when it holds a change, else 1 when a
-    // file would have to be skipped, else 0. A --format without --dry-run, or an unknown format,
-    // is a usage error.
-    ExitCode RunWork(const QCommandLineParser& parser,
+    // Runs work (which reads paths into the list and changes files) and prints the list as
+    // list does: exit status 1 when some file could not be written. The library of the paths is
+    // claimed for the whole run, reading included (see fixing/LibraryLock.h): while another run
+    // is changing it, the run stops with an error before it reads anything. With --dry-run the
+    // work runs through a plan and the plan is printed: exit status 3 when it holds a change,
+    // else 1 when a file would have to be skipped, else 0. A --format without --dry-run, or an
+    // unknown format, is a usage error.
+    ExitCode RunWork(const QCommandLineParser& parser, const QStringList& paths,
                      const std::function<TWork(TMainWindowState&)>& work);
     // The work of fix and edit: the paths read as list reads them, then change; Failed when a
     // path could not be read.

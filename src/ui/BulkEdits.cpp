@@ -44,10 +44,14 @@ void TMainWindowState::RunBulkEdit(const QString& operation, TAfterEdit after,
                                    const std::function<TRowResult(TFixRow&, TFixContext&)>& edit) {
     if (!CanChangeList())
         return;
-    TRowEditRun run(*this, operation);
+    const std::vector<int> rows = FMainList.SelectedRows();
+    TRowEditRun run(*this, operation, rows);
+    if (run.Refused()) {
+        FFailedFileCount = run.FailedCount();
+        return;
+    }
     {
         TMainListUpdateGuard batch(FMainList);
-        const std::vector<int> rows = FMainList.SelectedRows();
         FUi.SetProgressPosition(0);
         FUi.SetProgressMaximum(int(rows.size()));
         for (const int index : rows) {

@@ -46,7 +46,11 @@ void TMainWindowState::Fix1Click() {
         return;
     // The list cannot be reordered or emptied while the fix runs, so the rows stay where they are.
     const std::vector<int> rows = FMainList.SelectedRows();
-    TRowEditRun run(*this, QStringLiteral("Fix"));
+    TRowEditRun run(*this, QStringLiteral("Fix"), rows);
+    if (run.Refused()) {
+        FFailedFileCount = run.FailedCount();
+        return;
+    }
     {
         TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Fixing files"),
                                  int(rows.size()));
@@ -67,16 +71,19 @@ void TMainWindowState::Fix1Click() {
 void TMainWindowState::FixToolButtonClick() {
     if (!CanRun(TCommand::Fix))
         return;
-    const int count = FMainList.Count();
-    TRowEditRun run(*this, QStringLiteral("Fix"));
+    std::vector<int> rows(static_cast<size_t>(FMainList.Count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    TRowEditRun run(*this, QStringLiteral("Fix"), rows);
+    if (run.Refused()) {
+        FFailedFileCount = run.FailedCount();
+        return;
+    }
     {
         TLongOperation operation(*this, UiPort::Cursor::Busy, QStringLiteral("Fixing files"),
-                                 count);
+                                 int(rows.size()));
         TRowOperationEnd end(*this);
         // Afterwards the notes hold only the rows that were fixed.
         FReferenceData.ClearNewArtistAlbumGenreList();
-        std::vector<int> rows(static_cast<size_t>(count));
-        std::iota(rows.begin(), rows.end(), 0);
         for (size_t at = 0; at < rows.size(); ++at) {
             if (!operation.Step())
                 break;

@@ -5,6 +5,7 @@
 #include "catalogue/MP3FileData.h"
 #include "discovery/KelmFileFind.h"
 #include "fixing/FixRow.h"
+#include "fixing/LibraryLock.h"
 #include "refdata/FlatFile.h"
 #include "refdata/ReferenceData.h"
 #include "settings/KelmRegistryEnhanced.h"
@@ -112,6 +113,8 @@ public:
     TKelmLogFile& Log() { return FLog; }
     // Where the runs that change music files keep their journals; empty: none are kept.
     const QString& JournalFolder() const { return FPaths.JournalFolder; }
+    // The library that the running change of music files holds (see fixing/LibraryLock.h).
+    TLibraryClaims& LibraryClaims() { return FLibraryClaims; }
     TKelmFlatFile& UpdateDataFilesKelmFlatFile() { return FUpdateDataFilesKelmFlatFile; }
     TKelmListView& ListView() { return FListView; }
     TID3v2Tag& ID3v2Tag1() { return FID3v2Tag1; }
@@ -256,6 +259,7 @@ private:
     std::optional<quint64> FStatisticsVersion;
     int FFailedFileCount = 0;
     TFileWriter* FPlan = nullptr;
+    TLibraryClaims FLibraryClaims;
     std::array<bool, std::size_t(TCommand::Count)> FEnabled{};
     QString FStatusText;
     QString FListToolTip;

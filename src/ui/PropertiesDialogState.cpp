@@ -113,7 +113,9 @@ TPropertiesDialogState::TConfirmed TPropertiesDialogState::Confirm() {
         FRow >= 0 && FRow < list.Count() && list.Row(FRow).Data == FRecord ? FRow : -1;
     if (index < 0)
         return TConfirmed::Failed;
-    TRowEditRun run(FState, QStringLiteral("Properties"));
+    TRowEditRun run(FState, QStringLiteral("Properties"), std::span(&index, 1));
+    if (run.Refused())
+        return TConfirmed::Failed;
     TFixRow row = run.Row(index);
     const TRowResult result = WriteProperties(row, run.Context(), FValues, FCoverEdit);
     if (result.Failed()) {

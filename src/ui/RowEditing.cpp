@@ -13,12 +13,24 @@ std::optional<TRunJournal> JournalFor(const TMainWindowState& state, const QStri
 
 } // namespace
 
-TRowEditRun::TRowEditRun(TMainWindowState& state, const QString& operation)
-    : FState(state), FJournal(JournalFor(state, operation)),
-      FDiskWriter(FJournal ? &*FJournal : nullptr),
+QString LibraryOfRows(const TMainList& list, std::span<const int> rows) {
+    QStringList folders;
+    folders.reserve(qsizetype(rows.size()));
+    for (const int index : rows)
+        folders.append(list.Cell(index, mcLocation));
+    return CommonFolder(folders);
+}
+
+TRowEditRun::TRowEditRun(TMainWindowState& state, const QString& operation,
+                         std::span<const int> rows)
+    : FState(state),
+      FClaim(state.LibraryClaims(),
+             state.Plan() ? QString() : LibraryOfRows(state.MainList(), rows), state.Ui()),
+      FJournal(JournalFor(state, operation)), FDiskWriter(FJournal ? &*FJournal : nullptr),
       FContext{state.ID3v2Tag1(),    state.ID3v1Tag1(), state.ReferenceData(),
                state.Log(),          state.Options(),   state.Plan() ? *state.Plan() : FDiskWriter,
-               &state.KeptTagBytes()} {}
+               &state.KeptTagBytes()},
+      FFailed(FClaim.Refused() ? int(rows.size()) : 0) {}
 
 TFixRow TRowEditRun::Row(int index) const {
     const TMainListRow& r = FState.MainList().Row(index);

@@ -2,6 +2,7 @@
 
 #include "fixing/FileWriter.h"
 #include "fixing/FixRow.h"
+#include "fixing/LibraryLock.h"
 #include "fixing/RunJournal.h"
 
 #include <optional>
@@ -10,13 +11,21 @@
 class TMainList;
 class TMainWindowState;
 
+// The folder that holds the files of the rows given: the library a run over them claims.
+QString LibraryOfRows(const TMainList& list, std::span<const int> rows);
+
 // What the fix, the refresh and the bulk edits share on the main window's side: the rows handed
 // to the fixing code and back, and the count of files that could not be written.
 class TRowEditRun {
 public:
     // operation: the run's name in its journal ("Fix", "Set Genre"...). A plan, and a read-only
-    // session, journal nothing.
-    TRowEditRun(TMainWindowState& state, const QString& operation);
+    // session, journal nothing. The run claims the library of the rows it is to change (none
+    // for a plan); refused, it must change none of them.
+    TRowEditRun(TMainWindowState& state, const QString& operation, std::span<const int> rows = {});
+
+    // Another run is changing the rows' library: the error has been shown, and every row counts
+    // as failed.
+    bool Refused() const { return FClaim.Refused(); }
 
     TFixContext& Context() { return FContext; }
 
@@ -36,6 +45,7 @@ public:
 
 private:
     TMainWindowState& FState;
+    TLibraryClaim FClaim;
     std::optional<TRunJournal> FJournal;
     TDiskWriter FDiskWriter;
     TFixContext FContext;

@@ -4,10 +4,12 @@
 #include "tools/ArgumentBatches.h"
 #include "tools/ToolReports.h"
 #include "ui/MainWindowState.h"
+#include "ui/RowEditing.h"
 #include "ui/ToolExecutables.h"
 
 #include <QFileInfo>
 #include <QSet>
+#include <numeric>
 
 namespace {
 
@@ -33,6 +35,13 @@ private:
 
 QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// The library of every listed file, which a tool claims while it changes them.
+QString ListLibrary(const TMainList& list) {
+    std::vector<int> rows(static_cast<size_t>(list.Count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    return LibraryOfRows(list, rows);
 }
 
 } // namespace
@@ -163,6 +172,11 @@ void TToolCommands::MP3valToolButtonClick() {
     if (!fix)
         return;
     {
+        const TLibraryClaim claim(FState.LibraryClaims(), ListLibrary(FState.MainList()),
+                                  FState.Ui());
+        FFailed = claim.Refused();
+        if (FFailed)
+            return;
         TToolRun run(FState, QStringLiteral("Repairing files with MP3val"));
         run.RefuseStop();
         const QStringList switches = ToolReports::MP3valFixSwitches(
@@ -234,6 +248,11 @@ void TToolCommands::MP3GainToolButtonClick() {
     if (!FState.Ui().ShowToolOutput(output))
         return;
     {
+        const TLibraryClaim claim(FState.LibraryClaims(), ListLibrary(FState.MainList()),
+                                  FState.Ui());
+        FFailed = claim.Refused();
+        if (FFailed)
+            return;
         TToolRun run(FState, QStringLiteral("Adjusting files with MP3Gain"));
         run.RefuseStop();
         exec.ExeParams = apply + files;

@@ -3,6 +3,7 @@
 #include "ui/MainWindowState.h"
 
 #include "catalogue/FileAnalysis.h"
+#include "fixing/LibraryLock.h"
 #include "fixing/StaleTemporaryFiles.h"
 #include "support/Error.h"
 
@@ -16,22 +17,21 @@ QString StartText(const TJournalRun& run) {
     return run.Started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-// The copies that a killed write left in the folders of the runs' files go before the undo
-// writes there, as before any run that writes (a copy still being written stays).
-void CleanFoldersOf(const QList<const TJournalRun*>& runs) {
-    TStaleTemporaryFiles folders;
-    const auto clean = [&folders](const QString& path) {
-        folders.CleanFolder(QFileInfo(path).path());
+// The folders of every file the runs name, under the names before and after them, each once.
+QStringList FoldersOfRuns(const QList<const TJournalRun*>& runs) {
+    QStringList folders;
+    const auto add = [&folders](const QString& path) {
+        if (!path.isEmpty())
+            folders.append(QFileInfo(path).path());
     };
-    for (const TJournalRun* run : runs) {
+    for (const TJournalRun* run : runs)
         for (const TJournalledFile& file : run->Files) {
-            clean(file.Before.Path);
-            if (file.After)
-                clean(file.After->Path);
-            if (!file.PendingMove.isEmpty())
-                clean(file.PendingMove);
+            add(file.Before.Path);
+            add(file.After ? file.After->Path : QString());
+            add(file.PendingMove);
         }
-    }
+    folders.removeDuplicates();
+    return folders;
 }
 
 } // namespace
@@ -106,9 +106,20 @@ QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype ind
         ids.append(run.Id);
     }
     const TJournalRun* interrupted = completing ? &chosen : nullptr;
+    FRefused = false;
     if (dryRun)
         return UndoJournalRuns(undone, nullptr, interrupted);
-    CleanFoldersOf(undone);
+    const QStringList folders = FoldersOfRuns(undone);
+    const TLibraryClaim claim(FState.LibraryClaims(), CommonFolder(folders), FState.Ui());
+    if (claim.Refused()) {
+        FRefused = true;
+        return {};
+    }
+    // The copies that a killed write left in those folders go before the undo writes there, as
+    // before any run that writes (a copy still being written stays).
+    TStaleTemporaryFiles temporaryFiles;
+    for (const QString& folder : folders)
+        temporaryFiles.CleanFolder(folder);
     QList<TUndoneFile> files;
     {
         TRunJournal journal(
@@ -188,6 +199,10 @@ bool TUndoRuns::UndoRunClick(const QList<TJournalRun>& runs, qsizetype index) {
         undone = Undo(runs, index, false);
     } catch (const TError& e) {
         FState.Ui().ShowMessage(UiPort::MessageKind::Error, e.Message());
+        return false;
+    }
+    if (FRefused) {
+        FState.UpdateStatusBar();
         return false;
     }
     ReadListAgain(undone);

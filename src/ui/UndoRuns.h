@@ -40,6 +40,9 @@ public:
     // newest run and an undo that was interrupted, that undo is completed instead (see
     // Interrupted). Throws TError for a journal of an unknown version.
     QList<TUndoneFile> Undo(const QList<TJournalRun>& runs, qsizetype index, bool dryRun);
+    // Whether the last Undo was refused, with nothing changed, because another run is changing
+    // the files' library (the error has been shown).
+    bool Refused() const { return FRefused; }
 
     // Tools, Undo Last Changes: the newest run, after the question that names it.
     void UndoLastChangesClick();
@@ -54,4 +57,5 @@ private:
     void ReadListAgain(const QList<TUndoneFile>& undone);
 
     TMainWindowState& FState;
+    bool FRefused = false;
 };

@@ -82,6 +82,19 @@ QString MainWindowFixture::LogText() const {
     return QString::fromUtf8(file.readAll());
 }
 
+QMap<QString, QByteArray> MainWindowFixture::MusicFiles() const {
+    QMap<QString, QByteArray> files;
+    const QDir root(music.Path());
+    QDirIterator it(music.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[root.relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
 void MainWindowFixture::ExpectAudioIntact() {
     QList<QByteArray> expected = FAudio;
     QDirIterator files(music.Path(), {"*.mp3"}, QDir::Files, QDirIterator::Subdirectories);

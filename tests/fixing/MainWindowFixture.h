@@ -8,6 +8,7 @@
 #include "testsupport/TempDir.h"
 #include "ui/MainWindowState.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,6 +42,8 @@ public:
     // event loop; each step of a fix or an edit makes one.
     void StopAtEventCall(int call);
     QString PathOf(const QString& name) { return music.File(name); }
+    // Every file under the music folder, hidden ones included: its bytes by relative path.
+    QMap<QString, QByteArray> MusicFiles() const;
     QString LogText() const;
 
     // Every file in the music folder holds exactly the audio bytes of one file that was

@@ -5,6 +5,7 @@
 #include "gui/GuiUiPort.h"
 #include "settings/StoreNames.h"
 #include "testsupport/ExecutableScript.h"
+#include "testsupport/LibraryHolder.h"
 #include "testsupport/TempDir.h"
 #include "ui/MainListColumns.h"
 
@@ -314,6 +315,22 @@ private slots:
                 suffixes = a->menu();
         QVERIFY(suffixes && suffixes->isEnabled());
         QCOMPARE(suffixes->actions().first()->text(), QStringLiteral("(Acoustic)"));
+    }
+
+    void FixWhileAnotherRunChangesTheLibraryShowsWhyAndChangesNothing() {
+        Session s;
+        const QString folder = s.Library("lib", {"1 - alpha.mp3"});
+        s.Browse(folder);
+        s.ui->Messages.clear();
+        {
+            LibraryHolder other(folder);
+            QVERIFY(other.Held());
+            s.window->Action(TCommand::Fix)->trigger();
+        }
+        QCOMPARE(s.ui->Messages, QStringList{"Another run is changing this library"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"1 - alpha.mp3"}));
+        QCOMPARE(s.window->StatusLabel()->text(), QStringLiteral("1 file(s) - 1 mismatch(es)"));
+        QVERIFY(s.window->Action(TCommand::Fix)->isEnabled());
     }
 
     void PlacementWidthsAndHistoryOutliveARestart() {

@@ -2,6 +2,7 @@
 
 #include "testsupport/ExecutableScript.h"
 #include "testsupport/LameMp3.h"
+#include "testsupport/LibraryHolder.h"
 #include "tools/ArgumentBatches.h"
 #include "tools/ToolReports.h"
 #include "ui/ToolCommands.h"
@@ -179,6 +180,31 @@ QStringList RecordedRuns(const TempDir& dir) {
 void WaitForRuns(const TempDir& dir, int count) {
     for (int i = 0; i < 1000 && RecordedRuns(dir).size() < count; ++i)
         QThread::msleep(10);
+}
+
+// Neither the repair nor the adjustment starts while another run is changing the library.
+TEST_F(ToolCommands, ARepairOrAnAdjustmentIsRefusedWhileAnotherRunChangesTheLibrary) {
+    LameMp3::InsertGarbage(Lame("garbage.mp3"));
+    Lame("loud.mp3", 0.9);
+    Lame("quiet.mp3", 0.01);
+    Browse();
+    const QByteArray garbage = Music.Read("garbage.mp3");
+    const QByteArray loud = Music.Read("loud.mp3");
+    LibraryHolder other(Music.Path());
+    ASSERT_TRUE(other.Held());
+    for (const auto run :
+         {&TToolCommands::MP3valToolButtonClick, &TToolCommands::MP3GainToolButtonClick}) {
+        Ui.Messages.clear();
+        Ui.ToolOutputAnswers.enqueue(true);
+        (Tools().*run)();
+        EXPECT_EQ(Ui.Texts(Kind::Error), QStringList{"Another run is changing this library"});
+        EXPECT_TRUE(Tools().Failed());
+        EXPECT_FALSE(State.Busy());
+    }
+    EXPECT_EQ(Ui.ToolOutputs.size(), 2);
+    EXPECT_EQ(Music.Read("garbage.mp3"), garbage);
+    EXPECT_EQ(Music.Read("loud.mp3"), loud);
+    EXPECT_TRUE(Backups().isEmpty());
 }
 
 TEST_F(ToolCommands, ArgumentVectorsOfTheRepairAndTheAdjustment) {
