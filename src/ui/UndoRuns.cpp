@@ -59,13 +59,27 @@ QString TUndoRuns::UnknownFormatText(const TJournalRun& run) {
         .arg(run.Format);
 }
 
+QList<const TJournalRun*> TUndoRuns::RunsPutBack(const QList<TJournalRun>& runs, qsizetype index) {
+    if (!Interrupted(runs, index))
+        return RunsToUndo(runs, index);
+    QList<const TJournalRun*> order;
+    for (const QString& id : runs[index].Undoes)
+        for (const TJournalRun& run : runs)
+            if (run.Id == id)
+                order.append(&run);
+    return order;
+}
+
 QString TUndoRuns::Undoable(const QList<TJournalRun>& runs, qsizetype index) {
     if (!runs[index].KnownFormat())
         return QStringLiteral("No");
+    const bool completing = Interrupted(runs, index);
     int restored = 0;
     int leftAlone = 0;
-    for (const TUndoneFile& file : UndoJournalRuns(RunsToUndo(runs, index), nullptr)) {
-        if (file.RunId != runs[index].Id)
+    for (const TUndoneFile& file :
+         UndoJournalRuns(RunsPutBack(runs, index), nullptr, completing ? &runs[index] : nullptr)) {
+        // Of an undo completed, every file counts; otherwise those of the run itself.
+        if (!completing && file.RunId != runs[index].Id)
             continue;
         ++(file.LeftAlone() ? leftAlone : restored);
     }
@@ -78,17 +92,8 @@ QList<TUndoneFile> TUndoRuns::Undo(const QList<TJournalRun>& runs, qsizetype ind
     const TJournalRun& chosen = runs[index];
     if (!chosen.KnownFormat())
         throw TError(UnknownFormatText(chosen));
-    // The newest run an undo that was interrupted: it is completed rather than undone in turn.
     const bool completing = Interrupted(runs, index);
-    QList<const TJournalRun*> order;
-    if (completing) {
-        for (const QString& id : chosen.Undoes)
-            for (const TJournalRun& run : runs)
-                if (run.Id == id)
-                    order.append(&run);
-    } else {
-        order = RunsToUndo(runs, index);
-    }
+    const QList<const TJournalRun*> order = RunsPutBack(runs, index);
     // The runs as listed hold no tag bytes: those undone are read again, whole.
     QList<TJournalRun> whole;
     whole.reserve(order.size());
@@ -182,7 +187,7 @@ bool TUndoRuns::UndoRunClick(const QList<TJournalRun>& runs, qsizetype index) {
                        .arg(runs[index].Operation, StartText(runs[index]));
     } else {
         question = Question(runs[index]);
-        const qsizetype newer = RunsToUndo(runs, index).size() - 1;
+        const qsizetype newer = RunsPutBack(runs, index).size() - 1;
         if (newer > 0)
             question += QStringLiteral("\rThe %1 newer run(s) that changed the same files are "
                                        "undone first.")

@@ -27,6 +27,9 @@ public:
     // Whether runs[index] is the newest run and an undo that was killed or crashed: undoing the
     // newest run then completes it.
     static bool Interrupted(const QList<TJournalRun>& runs, qsizetype index);
+    // The runs an undo of runs[index] puts back, in order: the newer runs on its files, newest
+    // first, then the run; or, completing an interrupted undo, the runs that undo put back.
+    static QList<const TJournalRun*> RunsPutBack(const QList<TJournalRun>& runs, qsizetype index);
     // The operation as the history names it: "(interrupted)" after a run that was, and a journal
     // of a newer version as such.
     static QString OperationText(const TJournalRun& run);
