@@ -378,7 +378,8 @@ TEST_P(InterruptedFix, UndoAfterAKilledUndoCompletesItAndReachesTheStart) {
         interrupted += killedMidway ? 1 : 0;
         // The history says what a plain undo will do: complete it, every file.
         if (killedMidway)
-            EXPECT_TRUE(history.first().endsWith(",\"Yes\"")) << history.first().toStdString();
+            EXPECT_TRUE(history.first().trimmed().endsWith(",\"Yes\""))
+                << history.first().toStdString();
         const CliRunner::Result r = cli.Run({"undo"});
         // An undo killed before its first change left no journal: the plain undo is the fix's.
         // One that had finished leaves nothing to do but undo the undo: not tried here.
