@@ -5,7 +5,7 @@
 #include <QCommandLineParser>
 
 #include "settings/IntegerText.h"
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "settings/OptionPersistence.h"
 #include "settings/StoreNames.h"
 #include "support/PlatformFolders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 
 #include <functional>
 

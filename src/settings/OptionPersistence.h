@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "settings/OptionSet.h"
 
 #include <QList>

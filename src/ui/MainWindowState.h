@@ -3,12 +3,12 @@
 #include "catalogue/FileAnalysis.h"
 #include "catalogue/KeptTagBytes.h"
 #include "catalogue/MP3FileData.h"
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 #include "fixing/FixRow.h"
 #include "fixing/LibraryLock.h"
 #include "refdata/FlatFile.h"
 #include "refdata/ReferenceData.h"
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "settings/OptionSet.h"
 #include "support/LogFile.h"
 #include "support/UiPort.h"
@@ -16,7 +16,7 @@
 #include "tags/ID3v2Tag.h"
 #include "ui/Commands.h"
 #include "ui/ContextMenu.h"
-#include "ui/KelmListView.h"
+#include "ui/ListView.h"
 #include "ui/MainList.h"
 
 #include <QObject>

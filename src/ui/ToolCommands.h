@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/KelmAppExec.h"
+#include "tools/ToolProcess.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "CliRunner.h"
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "settings/OptionSet.h"
 #include "testsupport/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 // Reads every input as the settings file: first through the parser alone, then as the program
 // starts (every option, window placement, column widths, history menus) and makes one change.
 #include "fuzz/FuzzFile.h"
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "settings/OptionPersistence.h"
 #include "settings/StoreNames.h"
 #include "settings/StoreTree.h"

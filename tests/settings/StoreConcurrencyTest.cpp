@@ -1,5 +1,5 @@
 // Two running instances writing the store at the same time, as real processes.
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "testsupport/TempDir.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "ui/AccentFolding.h"
-#include "ui/KelmListView.h"
+#include "ui/ListView.h"
 
 #include "testsupport/ScriptedUiPort.h"
 

@@ -3,7 +3,7 @@
 // Waits until GOFILE exists so that two writers start together, then writes COUNT values
 // "Race\PREFIXn" = n, each also setting "Race\Last" to PREFIX. Exit 0 when every write was
 // stored.
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

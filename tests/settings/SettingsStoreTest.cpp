@@ -1,4 +1,4 @@
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "testsupport/ScriptedUiPort.h"
 #include "testsupport/TempDir.h"
 

@@ -1,7 +1,7 @@
 // The four layouts the store keeps user-interface state in: window placement, column widths,
 // check lists and menus of recent entries.
 #include "settings/IntegerText.h"
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

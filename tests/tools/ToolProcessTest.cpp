@@ -1,4 +1,4 @@
-#include "tools/KelmAppExec.h"
+#include "tools/ToolProcess.h"
 #include "testsupport/ExecutableScript.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedUiPort.h"

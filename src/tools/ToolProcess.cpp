@@ -1,4 +1,4 @@
-#include "tools/KelmAppExec.h"
+#include "tools/ToolProcess.h"
 
 #include <QDir>
 #include <QFileInfo>

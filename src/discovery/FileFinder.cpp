@@ -1,4 +1,4 @@
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 
 #include "discovery/FileNamePattern.h"
 #include "discovery/FilePaths.h"

@@ -1,4 +1,4 @@
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 #include "discovery/MP3FileSearch.h"
 #include "settings/OptionSet.h"
 #include "testsupport/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 
 #include "support/PlatformFolders.h"
 
