@@ -199,9 +199,9 @@ private:
         }
         if (!record.MyMP3Genre.isEmpty() && record.MyMP3Genre != tag.Genre) {
             Flag();
-            FContext.KelmLogFile1.SetLogText(QStringLiteral("Genre mismatch for ") + tag.Artist +
-                                             QStringLiteral(" // OLD=") + tag.Genre +
-                                             QStringLiteral(" NEW=") + record.MyMP3Genre);
+            FContext.ActivityLog.SetLogText(QStringLiteral("Genre mismatch for ") + tag.Artist +
+                                            QStringLiteral(" // OLD=") + tag.Genre +
+                                            QStringLiteral(" NEW=") + record.MyMP3Genre);
         }
     }
 
@@ -228,7 +228,7 @@ private:
                            ? QStringLiteral("Yes (") + *FValues.FrontCoverMIME + u')'
                            : QStringLiteral("No");
         if (tag.CoverArt == u"No" && FContext.Options.EmbedCoverArtDuringFixingProcess &&
-            !GetPictureFileName(FFileName, FContext.KelmLogFile1).isEmpty())
+            !GetPictureFileName(FFileName, FContext.ActivityLog).isEmpty())
             Flag();
     }
 
@@ -240,7 +240,7 @@ private:
 
 // Tells where the ID3v2 tag broke the standard and was read as other readers read it: a fix
 // writes it back in the standard's form.
-void LogReadNotes(const TID3v2ReadNotes& notes, const QString& fileName, TKelmLogFile& log) {
+void LogReadNotes(const TID3v2ReadNotes& notes, const QString& fileName, TActivityLog& log) {
     if (notes.PlainFrameSizes)
         log.SetLogText(QStringLiteral("ID3v2 frame sizes read as plain numbers // File=") +
                        fileName);
@@ -280,15 +280,15 @@ TMP3FileData* AddMP3FileToMP3FileDataList(const QString& FileName, bool EnableFi
     if (!values.IsFile)
         return nullptr;
     if (!values.ID3v2Readable) {
-        context.KelmLogFile1.SetLogText(QStringLiteral("Unreadable ID3v2 tag // File=") + FileName +
-                                        QStringLiteral(" // ") + values.ID3v2Error);
+        context.ActivityLog.SetLogText(QStringLiteral("Unreadable ID3v2 tag // File=") + FileName +
+                                       QStringLiteral(" // ") + values.ID3v2Error);
         if (context.UnreadableTags)
             context.UnreadableTags->append(
                 QStringLiteral(
                     "The ID3v2 tag of %1 cannot be read (%2); a fix leaves the file as it is.")
                     .arg(FileName, values.ID3v2Error));
     }
-    LogReadNotes(values.ID3v2Notes, FileName, context.KelmLogFile1);
+    LogReadNotes(values.ID3v2Notes, FileName, context.ActivityLog);
 
     TMP3FileData* record =
         EnableFind ? GetMP3FileDataFromFileName(context.MP3FileDataList, FileName) : nullptr;
@@ -322,7 +322,7 @@ TMP3FileData* AddMP3FileToMP3FileDataList(const QString& FileName, bool EnableFi
     return record;
 }
 
-QString GetPictureFileName(const QString& MP3FileName, TKelmLogFile& log) {
+QString GetPictureFileName(const QString& MP3FileName, TActivityLog& log) {
     const QString folder = MP3FileName.left(MP3FileName.lastIndexOf(u'/') + 1);
     for (const char* name : {"Cover.jpg", "Front.jpg", "Folder.jpg"}) {
         const QString path = folder + QString::fromLatin1(name);

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-class TKelmLogFile;
+class TActivityLog;
 class TKeptTagBytes;
 class TReferenceData;
 struct TOptionSet;
@@ -17,7 +17,7 @@ struct TOptionSet;
 struct TFileAnalysisContext {
     TMP3FileDataList& MP3FileDataList;
     TReferenceData& ReferenceData;
-    TKelmLogFile& KelmLogFile1;
+    TActivityLog& ActivityLog;
     const TOptionSet& Options;
     TKeptTagBytes* KeptTagBytes = nullptr;
     QStringList* UnreadableTags = nullptr;
@@ -40,4 +40,4 @@ TMP3FileData* AddMP3FileToMP3FileDataList(const QString& FileName, bool EnableFi
 
 // The cover picture in the MP3 file's folder: "Cover.jpg", then "Front.jpg", then
 // "Folder.jpg"; "" when there is none. A read-only picture is noted in the log.
-QString GetPictureFileName(const QString& MP3FileName, TKelmLogFile& log);
+QString GetPictureFileName(const QString& MP3FileName, TActivityLog& log);

@@ -5,8 +5,8 @@
 #include <QCommandLineParser>
 
 #include "settings/IntegerText.h"
-#include "settings/KelmRegistryEnhanced.h"
 #include "settings/OptionPersistence.h"
+#include "settings/SettingsStore.h"
 #include "settings/StoreNames.h"
 #include "support/PlatformFolders.h"
 #include "support/UiPort.h"
@@ -80,7 +80,7 @@ QString ValueText(const TOptionSet& options, const TOptionDescriptor& d) {
         d.Member);
 }
 
-QString FolderSetting(const TKelmRegistryEnhanced& store, const QString& name) {
+QString FolderSetting(const TSettingsStore& store, const QString& name) {
     const QString fallback =
         name == StoreNames::DefFilesPath ? PlatformFolders::DataFolder() : QString();
     return store.GetValueDefault(name, fallback).toString();
@@ -150,7 +150,7 @@ ExitCode TOptionsCommand::Run(const QCommandLineParser& parser) {
 }
 
 ExitCode TOptionsCommand::List() {
-    TKelmRegistryEnhanced& store = FSession.State().Store();
+    TSettingsStore& store = FSession.State().Store();
     const TOptionSet options = FSession.State().ReadOptionsFromStore();
     for (const TOptionDescriptor& d : OptionDescriptors())
         Print(QString::fromLatin1(d.Name) + u'=' + ValueText(options, d));
@@ -166,7 +166,7 @@ ExitCode TOptionsCommand::Get(const QString& name) {
     const std::optional<TOptionName> option = FindOption(name);
     if (!option)
         return UsageError(QStringLiteral("Unknown option \"%1\".").arg(name));
-    TKelmRegistryEnhanced& store = FSession.State().Store();
+    TSettingsStore& store = FSession.State().Store();
     if (!option->Folder.isEmpty()) {
         Print(FolderSetting(store, option->Folder));
         return ExitCode::Success;
@@ -239,8 +239,8 @@ ExitCode TOptionsCommand::Set(const QString& name, const QString& value) {
         const std::optional<bool> checked = ParseBoolean(value);
         if (!checked)
             return invalid(name, booleanExpected);
-        TKelmRegistryEnhanced& store = FSession.State().Store();
-        TKelmRegistryEnhanced::TBatch batch(store);
+        TSettingsStore& store = FSession.State().Store();
+        TSettingsStore::TBatch batch(store);
         TCheckList list = FSession.State().ReadOptionsFromStore().*option->List->Member;
         auto it = std::find_if(list.begin(), list.end(), [&](const TCheckListItem& item) {
             return Same(item.Text, *option->Item);
@@ -263,8 +263,8 @@ ExitCode TOptionsCommand::Set(const QString& name, const QString& value) {
 }
 
 ExitCode TOptionsCommand::Reset() {
-    TKelmRegistryEnhanced& store = FSession.State().Store();
-    TKelmRegistryEnhanced::TBatch batch(store);
+    TSettingsStore& store = FSession.State().Store();
+    TSettingsStore::TBatch batch(store);
     store.DeleteKey(StoreNames::OptionsKey);
     for (const TCheckListDescriptor& list : CheckListDescriptors())
         store.DeleteKey(list.Name);

@@ -27,7 +27,7 @@ ExitCode TUpdateDataCommand::Run(const QCommandLineParser& parser) {
     if (!parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("update-data takes no arguments"));
     TMainWindowState& state = FSession.State();
-    TDataFileUpdate update(FSession.Ui(), state.Options(), state.UpdateDataFilesKelmFlatFile(),
+    TDataFileUpdate update(FSession.Ui(), state.Options(), state.UpdateListFile(),
                            state.ReferenceData(), state.Log());
     CliUiPort& ui = FSession.CliUi();
     update.OnViewChanged = [&update, &ui] {

@@ -3,14 +3,14 @@
 #include "settings/OptionSet.h"
 #include "support/Error.h"
 
-void PrepareMP3FileSearch(TKelmFileFind& find, const QString& folder, const TOptionSet& options) {
+void PrepareMP3FileSearch(TFileFinder& find, const QString& folder, const TOptionSet& options) {
     find.SetFilePattern(MP3FilePattern);
     find.SetFileType(MP3SearchFileType);
     find.SetRecursive(options.Recursive);
     find.SetStartDirs({folder});
 }
 
-const QStringList& RunMP3FileSearch(TKelmFileFind& find, const TOptionSet& options,
+const QStringList& RunMP3FileSearch(TFileFinder& find, const TOptionSet& options,
                                     const TMP3FilesFound& onFound) {
     // Taken once: the options may change while the walk lets the window handle events.
     const bool limitDepth = options.LimitSearchDepth;

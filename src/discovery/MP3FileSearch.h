@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ constexpr TFileType MP3SearchFileType{ftReadOnly | ftHidden | ftSystem | ftArchi
 // Sets up a search for the MP3 files of one folder as a folder browse does: the pattern and
 // file kinds above, recursion from the option Recursive, the folder taken whole (a ";" in its
 // name does not split it).
-void PrepareMP3FileSearch(TKelmFileFind& find, const QString& folder, const TOptionSet& options);
+void PrepareMP3FileSearch(TFileFinder& find, const QString& folder, const TOptionSet& options);
 
 // Called while the walk goes on, before each folder and once at the end, with the files found
 // since the last call that the result will hold (in the search's order; possibly none).
@@ -24,5 +24,5 @@ using TMP3FilesFound = std::function<bool(const QStringList& files)>;
 // and with LimitSearchDepth on the files deeper than MaxSearchDepth below the folder are dropped.
 // Returns the files found, in the search's order; onFound, when given, has been handed each of
 // them once, in that order.
-const QStringList& RunMP3FileSearch(TKelmFileFind& find, const TOptionSet& options,
+const QStringList& RunMP3FileSearch(TFileFinder& find, const TOptionSet& options,
                                     const TMP3FilesFound& onFound = {});

@@ -49,7 +49,7 @@ void WriteArtist(TID3v2Tag& v2, TID3v1Tag& v1, const QString& artist,
                  const TReferenceData& referenceData) {
     SetID3v1Text(v1.Artist, artist);
     QStringList& values = v2.Texts().LeadArtist();
-    const QStringList parts = TKelmBreakApart::Split(artist, QStringLiteral("/"));
+    const QStringList parts = TBreakApart::Split(artist, QStringLiteral("/"));
     // Where "/" separates values, only a name the exception list knows keeps its "/": its parts
     // become the values. In version 2.4 a name keeps its "/" as one value.
     if (ID3SlashSeparatesValues(v2.WriteVersion()) && !parts.isEmpty() &&

@@ -6,7 +6,7 @@
 
 class TID3v1Tag;
 class TID3v2Tag;
-class TKelmLogFile;
+class TActivityLog;
 class TKeptTagBytes;
 class TFileWriter;
 class TReferenceData;
@@ -40,7 +40,7 @@ struct TFixContext {
     TID3v2Tag& ID3v2Tag1;
     TID3v1Tag& ID3v1Tag1;
     TReferenceData& ReferenceData;
-    TKelmLogFile& Log;
+    TActivityLog& Log;
     const TOptionSet& Options;
     TFileWriter& Files;
     TKeptTagBytes* KeptTagBytes = nullptr;

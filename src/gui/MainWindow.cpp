@@ -141,9 +141,9 @@ MainWindow::MainWindow(const TMainWindowPaths& paths, const UiFactory& uiFactory
     FState->Startup();
     FOptionsDialog = new OptionsDialog(FState->OptionsDialog(), this);
     FPropertiesDialog = new PropertiesDialog(FState->PropertiesDialog(), this);
-    FDataFileUpdate = std::make_unique<TDataFileUpdate>(FState->Ui(), FState->Options(),
-                                                        FState->UpdateDataFilesKelmFlatFile(),
-                                                        FState->ReferenceData(), FState->Log());
+    FDataFileUpdate =
+        std::make_unique<TDataFileUpdate>(FState->Ui(), FState->Options(), FState->UpdateListFile(),
+                                          FState->ReferenceData(), FState->Log());
     FDataFileUpdateDialog = new DataFileUpdateDialog(*FDataFileUpdate, this);
     FStatistics = new StatisticsWindow(*FState, this);
     FUndoHistory = new UndoHistoryDialog(*FState, this);
@@ -467,7 +467,7 @@ void MainWindow::HeaderClicked(int column) {
 
 void MainWindow::ShowSortArrow() {
     QHeaderView* header = FListView->horizontalHeader();
-    const TKelmListSort& sort = FState->ListView();
+    const TListSort& sort = FState->ListView();
     if (sort.LastSortIndex() < 0) {
         header->setSortIndicatorShown(false);
         return;

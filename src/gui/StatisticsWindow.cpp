@@ -113,7 +113,7 @@ QWidget* StatisticsWindow::CreatePage(TPage page) {
                         [this, page] { FState.SelectAssociatedItems(page); });
                 menu.addSeparator();
                 connect(menu.addAction(QStringLiteral("Export...")), &QAction::triggered, this,
-                        [this, page] { FState.ExportKelmListView(page); });
+                        [this, page] { FState.ExportListView(page); });
                 menu.exec(table->viewport()->mapToGlobal(pos));
             });
 
@@ -128,7 +128,7 @@ QWidget* StatisticsWindow::CreatePage(TPage page) {
 }
 
 void StatisticsWindow::ShowTable(TPage page) {
-    const TKelmTextRows& rows = FState.Table(page);
+    const TTextRows& rows = FState.Table(page);
     QTableWidget* table = FTables[page];
     table->setUpdatesEnabled(false);
     table->clearSelection();
@@ -140,7 +140,7 @@ void StatisticsWindow::ShowTable(TPage page) {
         entries.append({rows.CellText(row, 0), rows.CellText(row, 1).toInt()});
     }
     table->setUpdatesEnabled(true);
-    const TKelmListSort& sort = FState.Sorting(page);
+    const TListSort& sort = FState.Sorting(page);
     table->horizontalHeader()->setSortIndicatorShown(sort.LastSortIndex() >= 0);
     table->horizontalHeader()->setSortIndicator(
         sort.LastSortIndex(), sort.LastSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);

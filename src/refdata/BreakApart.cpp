@@ -13,16 +13,16 @@ bool LettersOnly(const QString& text) {
 
 } // namespace
 
-Qt::CaseSensitivity TKelmBreakApart::SeparatorCase() const {
+Qt::CaseSensitivity TBreakApart::SeparatorCase() const {
     return !CaseSensitive && LettersOnly(BreakString) ? Qt::CaseInsensitive : Qt::CaseSensitive;
 }
 
-void TKelmBreakApart::AddPiece(const QString& piece) {
+void TBreakApart::AddPiece(const QString& piece) {
     if (AllowEmptyString || !piece.isEmpty())
         Pieces.append(piece);
 }
 
-void TKelmBreakApart::BreakApart() {
+void TBreakApart::BreakApart() {
     Pieces.clear();
     if (BreakString.isEmpty()) {
         AddPiece(BaseString);
@@ -44,7 +44,7 @@ void TKelmBreakApart::BreakApart() {
     AddPiece(BaseString.mid(start));
 }
 
-void TKelmBreakApart::BreakApartQuoted(Qt::CaseSensitivity cs) {
+void TBreakApart::BreakApartQuoted(Qt::CaseSensitivity cs) {
     QString piece;
     bool quoted = false;
     const qsizetype n = BaseString.size();
@@ -72,7 +72,7 @@ void TKelmBreakApart::BreakApartQuoted(Qt::CaseSensitivity cs) {
     AddPiece(piece);
 }
 
-void TKelmBreakApart::ReverseBreakApart() {
+void TBreakApart::ReverseBreakApart() {
     const Qt::CaseSensitivity cs = SeparatorCase();
     QString joined;
     bool first = true;
@@ -94,9 +94,9 @@ void TKelmBreakApart::ReverseBreakApart() {
     BaseString = joined;
 }
 
-QStringList TKelmBreakApart::Split(const QString& text, const QString& separator,
-                                   bool allowEmptyString) {
-    TKelmBreakApart splitter;
+QStringList TBreakApart::Split(const QString& text, const QString& separator,
+                               bool allowEmptyString) {
+    TBreakApart splitter;
     splitter.BaseString = text;
     splitter.BreakString = separator;
     splitter.AllowEmptyString = allowEmptyString;
@@ -104,9 +104,9 @@ QStringList TKelmBreakApart::Split(const QString& text, const QString& separator
     return splitter.Pieces;
 }
 
-QString TKelmBreakApart::Join(const QStringList& pieces, const QString& separator,
-                              bool allowEmptyString) {
-    TKelmBreakApart joiner;
+QString TBreakApart::Join(const QStringList& pieces, const QString& separator,
+                          bool allowEmptyString) {
+    TBreakApart joiner;
     joiner.Pieces = pieces;
     joiner.BreakString = separator;
     joiner.AllowEmptyString = allowEmptyString;

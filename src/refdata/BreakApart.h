@@ -6,7 +6,7 @@
 // Cuts a string into pieces at a separator, and joins pieces back together. The flat data
 // files cut every line with it; the settings store, the file search and the text cleaning
 // use it too.
-class TKelmBreakApart {
+class TBreakApart {
 public:
     QString BaseString;            // the string to cut, or the result of joining
     QString BreakString;           // the separator

@@ -6,13 +6,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-void TKelmFlatFile::Clear() {
+void TFlatFile::Clear() {
     FEntries.clear();
     FValues.clear();
     FSearchResults.clear();
 }
 
-void TKelmFlatFile::Initialize() {
+void TFlatFile::Initialize() {
     Clear();
     if (FFileName.isEmpty() || !QFileInfo::exists(FFileName))
         return;
@@ -21,11 +21,11 @@ void TKelmFlatFile::Initialize() {
         AddLine(line);
 }
 
-void TKelmFlatFile::AddLine(const QString& line) {
+void TFlatFile::AddLine(const QString& line) {
     // Only the very first character makes a comment: "  # note" is a value.
     if (line.isEmpty() || line.startsWith(u'#'))
         return;
-    const QStringList fields = TKelmBreakApart::Split(line, FSeparator);
+    const QStringList fields = TBreakApart::Split(line, FSeparator);
     if (fields.isEmpty())
         return;
     QString valueData = fields.value(1);
@@ -36,21 +36,21 @@ void TKelmFlatFile::AddLine(const QString& line) {
     FValues.append(fields.first());
 }
 
-int TKelmFlatFile::IndexOfValue(const QString& value) const {
+int TFlatFile::IndexOfValue(const QString& value) const {
     for (qsizetype i = 0; i < FValues.size(); ++i)
         if (FValues[i].compare(value, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }
 
-QString TKelmFlatFile::GetValueData(const QString& AValue) const {
+QString TFlatFile::GetValueData(const QString& AValue) const {
     for (const TFlatFileData& entry : FEntries)
         if (entry.Value == AValue)
             return entry.ValueData;
     return {};
 }
 
-QString TKelmFlatFile::GetValue(const QString& AValueData) const {
+QString TFlatFile::GetValue(const QString& AValueData) const {
     for (const TFlatFileData& entry : FEntries)
         if (entry.ValueData == AValueData)
             return entry.Value;
@@ -60,15 +60,15 @@ QString TKelmFlatFile::GetValue(const QString& AValueData) const {
     return {};
 }
 
-QString TKelmFlatFile::GetValueByIndex(int index) const {
+QString TFlatFile::GetValueByIndex(int index) const {
     return index >= 0 && index < Count() ? FEntries[index].Value : QString();
 }
 
-QString TKelmFlatFile::GetValueDataByIndex(int index) const {
+QString TFlatFile::GetValueDataByIndex(int index) const {
     return index >= 0 && index < Count() ? FEntries[index].ValueData : QString();
 }
 
-QString TKelmFlatFile::GetValueDataWildcard(const QString& AValue) const {
+QString TFlatFile::GetValueDataWildcard(const QString& AValue) const {
     for (const TFlatFileData& entry : FEntries) {
         const QString& stored = entry.Value;
         if (stored.size() != AValue.size())
@@ -82,7 +82,7 @@ QString TKelmFlatFile::GetValueDataWildcard(const QString& AValue) const {
     return {};
 }
 
-int TKelmFlatFile::Search(const QString& pattern, bool caseSensitive, Field matched) {
+int TFlatFile::Search(const QString& pattern, bool caseSensitive, Field matched) {
     FSearchResults.clear();
     if (pattern.isEmpty() || FEntries.empty())
         return 0;
@@ -99,16 +99,16 @@ int TKelmFlatFile::Search(const QString& pattern, bool caseSensitive, Field matc
     return static_cast<int>(FSearchResults.size());
 }
 
-int TKelmFlatFile::SearchValue(const QString& AValue, bool caseSensitive) {
+int TFlatFile::SearchValue(const QString& AValue, bool caseSensitive) {
     return Search(AValue, caseSensitive, Field::Value);
 }
 
-int TKelmFlatFile::SearchValueData(const QString& AValueData, bool caseSensitive) {
+int TFlatFile::SearchValueData(const QString& AValueData, bool caseSensitive) {
     return Search(AValueData, caseSensitive, Field::ValueData);
 }
 
-bool TKelmFlatFile::AddVolatileData(const QString& AValue, const QString& AValueData,
-                                    bool allowOverride) {
+bool TFlatFile::AddVolatileData(const QString& AValue, const QString& AValueData,
+                                bool allowOverride) {
     if (AValue.isEmpty())
         return false;
     for (TFlatFileData& entry : FEntries) {
@@ -124,7 +124,7 @@ bool TKelmFlatFile::AddVolatileData(const QString& AValue, const QString& AValue
     return true;
 }
 
-bool TKelmFlatFile::Persist() const {
+bool TFlatFile::Persist() const {
     if (FFileName.isEmpty() || FEntries.empty())
         return false;
     QStringList lines;

@@ -15,7 +15,7 @@ struct TFlatFileData {
 // with "#" are comments, a "#" in the second field starts a comment, empty fields are dropped,
 // nothing is trimmed. Duplicates stay; every lookup returns the first match in file order and
 // compares case-sensitively, except IndexOfValue.
-class TKelmFlatFile {
+class TFlatFile {
 public:
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& fileName) { FFileName = fileName; }

@@ -24,7 +24,7 @@ QString ChooseDataFile(const QString& folder, const QString& myName, const QStri
     return folder + name;
 }
 
-bool LoadTable(TKelmFlatFile& table, const QString& fileName, UiPort& ui) {
+bool LoadTable(TFlatFile& table, const QString& fileName, UiPort& ui) {
     table.SetFileName(fileName);
     try {
         table.Initialize();
@@ -62,11 +62,11 @@ QString OneLine(QString value) {
 void TReferenceData::Load(const QString& defFilesPath, const QString& advancedLibraryFilesPath,
                           UiPort& ui, const QString& fallbackFolder) {
     FDataFolder = DataFolders::DataFolderFromSetting(defFilesPath);
-    LoadTable(FMP3ArtistExceptionsKelmFlatFile,
+    LoadTable(FArtistExceptionsFile,
               ChooseDataFile(FDataFolder, DataFileNames::MyMP3ArtistExceptions,
                              DataFileNames::MP3ArtistExceptions, fallbackFolder),
               ui);
-    LoadTable(FMP3GenresKelmFlatFile,
+    LoadTable(FGenresFile,
               ChooseDataFile(FDataFolder, DataFileNames::MyMP3Genres, DataFileNames::MP3Genres,
                              fallbackFolder),
               ui);
@@ -93,11 +93,11 @@ void TReferenceData::Load(const QString& defFilesPath, const QString& advancedLi
 }
 
 bool TReferenceData::IsGenreName(const QString& genre) const {
-    return FMP3GenresKelmFlatFile.ContainsValue(genre);
+    return FGenresFile.ContainsValue(genre);
 }
 
 bool TReferenceData::IsArtistException(const QString& artist) const {
-    return FMP3ArtistExceptionsKelmFlatFile.ContainsValue(artist);
+    return FArtistExceptionsFile.ContainsValue(artist);
 }
 
 QString TReferenceData::GetGenreByArtist(const QString& Artist) const {
@@ -147,7 +147,7 @@ void TReferenceData::RemoveNotedArtistAlbum(const QString& artist, const QString
     }
 }
 
-void TReferenceData::SaveLearnedData(TKelmLogFile& log, UiPort& ui) {
+void TReferenceData::SaveLearnedData(TActivityLog& log, UiPort& ui) {
     if (!FLearnedDataFolderPresent)
         return;
     if (!FNewArtistAlbumGenreList.IsEmpty()) {

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-class TKelmLogFile;
+class TActivityLog;
 class UiPort;
 
 // The genre names, the artist-name exceptions and the learned genres of artists and albums.
@@ -33,12 +33,10 @@ public:
     bool LearnedDataFolderPresent() const { return FLearnedDataFolderPresent; }
 
     // The supplied tables, read again with Initialize after the data-file update replaced them.
-    TKelmFlatFile& MP3GenresKelmFlatFile() { return FMP3GenresKelmFlatFile; }
-    TKelmFlatFile& MP3ArtistExceptionsKelmFlatFile() { return FMP3ArtistExceptionsKelmFlatFile; }
-    const QStringList& GenreNames() const { return FMP3GenresKelmFlatFile.Values(); }
-    const QStringList& ArtistExceptions() const {
-        return FMP3ArtistExceptionsKelmFlatFile.Values();
-    }
+    TFlatFile& GenresFile() { return FGenresFile; }
+    TFlatFile& ArtistExceptionsFile() { return FArtistExceptionsFile; }
+    const QStringList& GenreNames() const { return FGenresFile.Values(); }
+    const QStringList& ArtistExceptions() const { return FArtistExceptionsFile.Values(); }
     // Both compare without regard to letter case.
     bool IsGenreName(const QString& genre) const;
     bool IsArtistException(const QString& artist) const;
@@ -66,14 +64,14 @@ public:
     // derives one genre per artist (disagreements and unknown genres go to the log) and writes
     // the artist file. A file in use or not written is reported through ui; the next step
     // still runs.
-    void SaveLearnedData(TKelmLogFile& log, UiPort& ui);
+    void SaveLearnedData(TActivityLog& log, UiPort& ui);
 
 private:
     QString FDataFolder;
     QString FLearnedDataFolder;
     bool FLearnedDataFolderPresent = false;
-    TKelmFlatFile FMP3GenresKelmFlatFile;
-    TKelmFlatFile FMP3ArtistExceptionsKelmFlatFile;
+    TFlatFile FGenresFile;
+    TFlatFile FArtistExceptionsFile;
     QStringList FArtistAlbumGenreList;
     TSortedTextList FArtistGenreList;
     TSortedTextList FNewArtistAlbumGenreList;

@@ -43,8 +43,7 @@ QString OptionValuePath(const QString& optionName) {
     return StoreNames::OptionsKey + u'\\' + optionName;
 }
 
-void ReadOption(const TKelmRegistryEnhanced& store, const TOptionDescriptor& option,
-                TOptionSet& options) {
+void ReadOption(const TSettingsStore& store, const TOptionDescriptor& option, TOptionSet& options) {
     const QVariant stored =
         store.GetValueDefault(OptionValuePath(QString::fromLatin1(option.Name)), QVariant());
     if (!stored.isValid())
@@ -69,7 +68,7 @@ void ReadOption(const TKelmRegistryEnhanced& store, const TOptionDescriptor& opt
                option.Member);
 }
 
-bool WriteOption(TKelmRegistryEnhanced& store, const TOptionDescriptor& option,
+bool WriteOption(TSettingsStore& store, const TOptionDescriptor& option,
                  const TOptionSet& options) {
     const QString path = OptionValuePath(QString::fromLatin1(option.Name));
     return std::visit([&](auto member) { return store.SetValue(path, options.*member); },
@@ -90,11 +89,11 @@ QStringList ReadGenreFileLines(const QString& dataFolder) {
     return lines;
 }
 
-TOptionSet LoadOptionsFromRegistry(TKelmRegistryEnhanced& store, const TOptionDefaults& platform,
+TOptionSet LoadOptionsFromRegistry(TSettingsStore& store, const TOptionDefaults& platform,
                                    const QStringList& genreFileLines,
                                    const QStringList& updateListEntryNames) {
     // Every value comes from the same state of the file.
-    TKelmRegistryEnhanced::TBatch snapshot(store, TKelmRegistryEnhanced::TBatch::Mode::ReadOnly);
+    TSettingsStore::TBatch snapshot(store, TSettingsStore::TBatch::Mode::ReadOnly);
     TOptionSet options = TOptionSet::Defaults(platform);
     for (const TOptionDescriptor& option : OptionDescriptors())
         ReadOption(store, option, options);
@@ -121,8 +120,8 @@ TOptionSet LoadOptionsFromRegistry(TKelmRegistryEnhanced& store, const TOptionDe
     return options;
 }
 
-bool SaveOptionsToRegistry(TKelmRegistryEnhanced& store, const TOptionSet& options) {
-    TKelmRegistryEnhanced::TBatch batch(store);
+bool SaveOptionsToRegistry(TSettingsStore& store, const TOptionSet& options) {
+    TSettingsStore::TBatch batch(store);
     const auto writeLists = [&] {
         for (const TCheckListDescriptor& list : CheckListDescriptors())
             store.SetCheckListBox(list.Name, options.*list.Member);
@@ -141,7 +140,7 @@ bool SaveOptionsToRegistry(TKelmRegistryEnhanced& store, const TOptionSet& optio
     return batch.Commit();
 }
 
-void ActivateOptions(const TOptionSet& options, TKelmRegistryEnhanced& store,
+void ActivateOptions(const TOptionSet& options, TSettingsStore& store,
                      const TOptionTargets& targets) {
     if (targets.SetFileSearchRecursive)
         targets.SetFileSearchRecursive(options.Recursive);

@@ -40,21 +40,21 @@ int Flock(int fd, int operation) {
 
 } // namespace
 
-TKelmLogFile::TKelmLogFile(const QString& fileName, bool enabled)
+TActivityLog::TActivityLog(const QString& fileName, bool enabled)
     : FEnabled(enabled), FDateTimeFormat(QLocale().dateFormat(QLocale::ShortFormat) + u' ' +
                                          QLocale().timeFormat(QLocale::LongFormat)) {
     SetFileName(fileName);
 }
 
-TKelmLogFile::~TKelmLogFile() {
+TActivityLog::~TActivityLog() {
     Unlock();
 }
 
-QString TKelmLogFile::DefaultFileName() {
+QString TActivityLog::DefaultFileName() {
     return PlatformFolders::StateFolder() + QStringLiteral("/Quenlor.log");
 }
 
-void TKelmLogFile::SetFileName(const QString& fileName) {
+void TActivityLog::SetFileName(const QString& fileName) {
     FFileName = fileName.isEmpty() ? DefaultFileName() : fileName;
     if (!FEnabled)
         return;
@@ -68,7 +68,7 @@ void TKelmLogFile::SetFileName(const QString& fileName) {
         Flock(FLock, LOCK_SH);
 }
 
-bool TKelmLogFile::LockForThisInstance() {
+bool TActivityLog::LockForThisInstance() {
     Unlock();
     FLock = ::open(QFile::encodeName(FFileName + QStringLiteral(".lock")).constData(),
                    O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -77,13 +77,13 @@ bool TKelmLogFile::LockForThisInstance() {
     return FLock < 0 || Flock(FLock, LOCK_EX | LOCK_NB) == 0;
 }
 
-void TKelmLogFile::Unlock() {
+void TActivityLog::Unlock() {
     if (FLock >= 0)
         ::close(FLock);
     FLock = -1;
 }
 
-QString TKelmLogFile::BuildPrefix(const QString& userName, const QString& computerName) const {
+QString TActivityLog::BuildPrefix(const QString& userName, const QString& computerName) const {
     QString prefix;
     if (FTimeStamp)
         prefix = QLocale().toString(QDateTime::currentDateTime(), FDateTimeFormat) +
@@ -111,7 +111,7 @@ QString TKelmLogFile::BuildPrefix(const QString& userName, const QString& comput
     return prefix;
 }
 
-void TKelmLogFile::SetLogText(const QString& message) {
+void TActivityLog::SetLogText(const QString& message) {
     if (FFileName.isEmpty() || !FEnabled)
         return;
     const QString prefix = BuildPrefix(FUserName ? LoggedOnUserName() : QString(),

@@ -11,15 +11,15 @@
 // instance has written (and may point the user to): each instance holds a shared lock on
 // "<log>.lock" while it uses the log, and the previous run's log is deleted only by an instance
 // that can take that lock exclusively, that is, when no other instance is running.
-class TKelmLogFile {
+class TActivityLog {
 public:
     // Sets the file name at once, so that the previous run's log is deleted. An empty name
     // stands for DefaultFileName(). A log made disabled (a dry run's) neither touches the
     // previous run's log nor writes a line.
-    explicit TKelmLogFile(const QString& fileName = {}, bool enabled = true);
-    ~TKelmLogFile();
-    TKelmLogFile(const TKelmLogFile&) = delete;
-    TKelmLogFile& operator=(const TKelmLogFile&) = delete;
+    explicit TActivityLog(const QString& fileName = {}, bool enabled = true);
+    ~TActivityLog();
+    TActivityLog(const TActivityLog&) = delete;
+    TActivityLog& operator=(const TActivityLog&) = delete;
 
     // Quenlor.log in the per-user state folder.
     static QString DefaultFileName();

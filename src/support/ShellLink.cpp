@@ -128,7 +128,7 @@ std::optional<ParsedLink> Parse(const QByteArray& bytes) {
 
 } // namespace
 
-void TKelmShellLink::SetFileName(const QString& fileName) {
+void TShellLink::SetFileName(const QString& fileName) {
     QString name = fileName;
     if (!name.isEmpty() &&
         QFileInfo(name).suffix().compare(QStringLiteral("lnk"), Qt::CaseInsensitive) != 0)
@@ -140,7 +140,7 @@ void TKelmShellLink::SetFileName(const QString& fileName) {
     FTarget.clear();
 }
 
-void TKelmShellLink::Read() {
+void TShellLink::Read() {
     FTarget.clear();
     if (!QFileInfo(FFileName).isFile())
         throw TError(QStringLiteral("Link not found."));

@@ -4,7 +4,7 @@
 
 // Reads a Windows shortcut (".lnk") file by its published binary layout, so that shortcuts
 // dropped from a Windows share or given on the command line still lead somewhere here.
-class TKelmShellLink {
+class TShellLink {
 public:
     // Gives the name the extension ".lnk" when it has another one.
     void SetFileName(const QString& fileName);

@@ -54,9 +54,8 @@ QString LocalNameOf(const QString& source, QString& error) {
 
 } // namespace
 
-TDataFileUpdate::TDataFileUpdate(UiPort& ui, const TOptionSet& options,
-                                 const TKelmFlatFile& updateList, TReferenceData& referenceData,
-                                 TKelmLogFile& log)
+TDataFileUpdate::TDataFileUpdate(UiPort& ui, const TOptionSet& options, const TFlatFile& updateList,
+                                 TReferenceData& referenceData, TActivityLog& log)
     : FUi(ui), FOptions(options), FUpdateList(updateList), FReferenceData(referenceData),
       FLog(log) {
     for (THttpClient* client : {&FPlain, &FTls}) {
@@ -186,11 +185,11 @@ void TDataFileUpdate::ReloadTables(const std::vector<TDataFileData>& jobs) {
     for (const TDataFileData& job : jobs) {
         if (job.FileSize <= 0)
             continue;
-        TKelmFlatFile* table = nullptr;
+        TFlatFile* table = nullptr;
         if (job.OutputFileName == DataFileNames::MP3ArtistExceptions)
-            table = &FReferenceData.MP3ArtistExceptionsKelmFlatFile();
+            table = &FReferenceData.ArtistExceptionsFile();
         else if (job.OutputFileName == DataFileNames::MP3Genres)
-            table = &FReferenceData.MP3GenresKelmFlatFile();
+            table = &FReferenceData.GenresFile();
         if (!table)
             continue;
         try {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-class TKelmFlatFile;
-class TKelmLogFile;
+class TFlatFile;
+class TActivityLog;
 class TReferenceData;
 struct TOptionSet;
 
@@ -30,8 +30,8 @@ public:
     // The size assumed when a server does not give one and no local copy exists.
     static constexpr qint64 UnknownSize = 4 * 1024 * 1024;
 
-    TDataFileUpdate(UiPort& ui, const TOptionSet& options, const TKelmFlatFile& updateList,
-                    TReferenceData& referenceData, TKelmLogFile& log);
+    TDataFileUpdate(UiPort& ui, const TOptionSet& options, const TFlatFile& updateList,
+                    TReferenceData& referenceData, TActivityLog& log);
 
     // The whole update, with its final message. True when every checked entry is up to date;
     // false when one failed, the update was cancelled or no entry is checked (a message says
@@ -81,9 +81,9 @@ private:
 
     UiPort& FUi;
     const TOptionSet& FOptions;
-    const TKelmFlatFile& FUpdateList;
+    const TFlatFile& FUpdateList;
     TReferenceData& FReferenceData;
-    TKelmLogFile& FLog;
+    TActivityLog& FLog;
     THttpClient FPlain{THttpClientRole::DataUpdatePlain};
     THttpClient FTls{THttpClientRole::DataUpdateTls};
     TTransferView FView;

@@ -3,53 +3,53 @@
 #include "support/UiPort.h"
 #include "ui/AccentFolding.h"
 
-QString NormaliseFindText(const QString& text, TKelmFindOptions options) {
+QString NormaliseFindText(const QString& text, TFindOptions options) {
     QString normal = options.testFlag(foIgnoreAccentedChars) ? FoldAccents(text) : text;
     if (!options.testFlag(foCaseSensitive))
         normal = normal.toLower();
     return normal;
 }
 
-void TKelmListFind::Find() {
+void TListFind::Find() {
     NewSearch(QString(), true);
 }
 
-void TKelmListFind::FindText(const QString& AString) {
+void TListFind::FindText(const QString& AString) {
     NewSearch(AString, false);
     FindNext();
 }
 
-void TKelmListFind::FindNext() {
+void TListFind::FindNext() {
     if (FFindDialog && !FFindDialog->Text.isEmpty())
         Search();
 }
 
-void TKelmListFind::FindRefresh() {
+void TListFind::FindRefresh() {
     FFindStartPos = std::max(FRows.SelectedRow(), 0);
 }
 
-void TKelmListFind::FindDialogFind(const QString& text) {
+void TListFind::FindDialogFind(const QString& text) {
     if (!FFindDialog)
         return;
     FFindDialog->Text = text;
     FindNext();
 }
 
-void TKelmListFind::FindDialogClosed() {
+void TListFind::FindDialogClosed() {
     if (FFindDialog && FFindDialog->Visible) {
         FFindDialog->Visible = false;
         DialogChanged();
     }
 }
 
-void TKelmListFind::NewSearch(const QString& text, bool visible) {
+void TListFind::NewSearch(const QString& text, bool visible) {
     FFindStartPos = 0;
     FFindOldStartPos = -1;
-    FFindDialog = TKelmFindDialog{text, visible};
+    FFindDialog = TFindDialog{text, visible};
     DialogChanged();
 }
 
-void TKelmListFind::Search() {
+void TListFind::Search() {
     const QString findText = FFindDialog->Text;
     const QString normalised = NormaliseFindText(findText, FFindOptions);
     int hit = -1;
@@ -80,7 +80,7 @@ void TKelmListFind::Search() {
         OnFocusList();
 }
 
-bool TKelmListFind::RowMatches(int row, const QString& findText, const QString& normalised) const {
+bool TListFind::RowMatches(int row, const QString& findText, const QString& normalised) const {
     if (OnCustomFind) {
         bool res = false;
         bool handled = false;
@@ -94,7 +94,7 @@ bool TKelmListFind::RowMatches(int row, const QString& findText, const QString& 
     return false;
 }
 
-void TKelmListFind::DialogChanged() {
+void TListFind::DialogChanged() {
     if (OnFindDialogChanged)
         OnFindDialogChanged();
 }

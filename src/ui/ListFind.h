@@ -9,34 +9,34 @@
 
 class UiPort;
 
-enum TKelmFindOption { foCaseSensitive = 0x1, foIgnoreAccentedChars = 0x2 };
-Q_DECLARE_FLAGS(TKelmFindOptions, TKelmFindOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TKelmFindOptions)
+enum TFindOption { foCaseSensitive = 0x1, foIgnoreAccentedChars = 0x2 };
+Q_DECLARE_FLAGS(TFindOptions, TFindOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFindOptions)
 
 // The form in which the find text and the cells are compared: accents folded when the
 // options ignore them, then lower-cased unless the search is case-sensitive.
-QString NormaliseFindText(const QString& text, TKelmFindOptions options);
+QString NormaliseFindText(const QString& text, TFindOptions options);
 
 // The find dialog as the list keeps it: its text, and whether it is on screen. It has no
 // match-case, whole-word or direction choices. The window shows it without blocking itself.
-struct TKelmFindDialog {
+struct TFindDialog {
     QString Text;
     bool Visible = false;
 };
 
 // A list's own match test: sets Res and Handled; the built-in match decides when Handled
 // stays false.
-using TKelmOnCustomFind =
+using TCustomFind =
     std::function<void(int Item, const QString& FindText, bool& Res, bool& Handled)>;
 
 // The find of a list: a search from a start row to the last row that selects the first
 // matching row and reports the end of the search in a message.
-class TKelmListFind {
+class TListFind {
 public:
-    TKelmListFind(TKelmListRows& rows, UiPort& ui) : FRows(rows), FUi(ui) {}
+    TListFind(TListRows& rows, UiPort& ui) : FRows(rows), FUi(ui) {}
 
-    TKelmFindOptions FindOptions() const { return FFindOptions; }
-    void SetFindOptions(TKelmFindOptions options) { FFindOptions = options; }
+    TFindOptions FindOptions() const { return FFindOptions; }
+    void SetFindOptions(TFindOptions options) { FFindOptions = options; }
 
     // A new search from the first row, with a new, empty dialog on screen.
     void Find();
@@ -48,7 +48,7 @@ public:
     void FindRefresh();
 
     // The dialog's side: its find button (with the text it holds), and its closing.
-    const std::optional<TKelmFindDialog>& FindDialog() const { return FFindDialog; }
+    const std::optional<TFindDialog>& FindDialog() const { return FFindDialog; }
     void FindDialogFind(const QString& text);
     void FindDialogClosed();
 
@@ -62,7 +62,7 @@ public:
     std::function<void()> OnFocusList;
     // Runs whenever the dialog is created, replaced, shown or closed.
     std::function<void()> OnFindDialogChanged;
-    TKelmOnCustomFind OnCustomFind;
+    TCustomFind OnCustomFind;
 
 private:
     void NewSearch(const QString& text, bool visible);
@@ -70,10 +70,10 @@ private:
     bool RowMatches(int row, const QString& findText, const QString& normalised) const;
     void DialogChanged();
 
-    TKelmListRows& FRows;
+    TListRows& FRows;
     UiPort& FUi;
-    TKelmFindOptions FFindOptions = foIgnoreAccentedChars;
-    std::optional<TKelmFindDialog> FFindDialog;
+    TFindOptions FFindOptions = foIgnoreAccentedChars;
+    std::optional<TFindDialog> FFindDialog;
     int FFindStartPos = 0;
     int FFindOldStartPos = -1;
 };

@@ -2,26 +2,26 @@
 
 #include "ui/ListSort.h"
 
-void TKelmTextRows::AddRow(QStringList cells) {
+void TTextRows::AddRow(QStringList cells) {
     FRows.push_back({std::move(cells), false});
 }
 
-QString TKelmTextRows::CellText(int row, int column) const {
+QString TTextRows::CellText(int row, int column) const {
     return FRows.at(row).Cells.value(column);
 }
 
-void TKelmTextRows::Reorder(const std::vector<int>& order) {
+void TTextRows::Reorder(const std::vector<int>& order) {
     PermuteRows(FRows, order);
 }
 
-int TKelmTextRows::SelectedRow() const {
+int TTextRows::SelectedRow() const {
     for (int i = 0; i < RowCount(); ++i)
         if (FRows[i].Selected)
             return i;
     return -1;
 }
 
-void TKelmTextRows::SelectOnly(int row) {
+void TTextRows::SelectOnly(int row) {
     for (int i = 0; i < RowCount(); ++i)
         FRows[i].Selected = i == row;
 }

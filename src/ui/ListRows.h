@@ -7,9 +7,9 @@
 // What the list control needs from the rows it shows: the texts of their cells, a way to put
 // them in a new order, and the selection. The main list and the statistics tables each give
 // their rows this face; column 0 is a row's caption, column n its n-th value.
-class TKelmListRows {
+class TListRows {
 public:
-    virtual ~TKelmListRows() = default;
+    virtual ~TListRows() = default;
 
     virtual int ColumnCount() const = 0;
     virtual int RowCount() const = 0;
@@ -24,9 +24,9 @@ public:
 };
 
 // Rows that are plain texts, for lists whose rows refer to nothing else.
-class TKelmTextRows : public TKelmListRows {
+class TTextRows : public TListRows {
 public:
-    explicit TKelmTextRows(int columnCount) : FColumnCount(columnCount) {}
+    explicit TTextRows(int columnCount) : FColumnCount(columnCount) {}
 
     // A row's cells, caption first; missing cells read as empty.
     void AddRow(QStringList cells);

@@ -54,17 +54,17 @@ std::vector<int> SortedRowOrder(
     return order;
 }
 
-TSortArrow TKelmListSort::HeaderArrow(int column) const {
+TSortArrow TListSort::HeaderArrow(int column) const {
     if (column != FLastSortIndex || column < 0)
         return TSortArrow::None;
     return FLastSortAscending ? TSortArrow::Up : TSortArrow::Down;
 }
 
-void TKelmListSort::ColumnClick(int column) {
+void TListSort::ColumnClick(int column) {
     Sort(column, column == FLastSortIndex ? !FLastSortAscending : true);
 }
 
-void TKelmListSort::Sort(int ColumnIndex, bool SortAscending) {
+void TListSort::Sort(int ColumnIndex, bool SortAscending) {
     if (ColumnIndex < 0 || ColumnIndex >= FRows.ColumnCount())
         return;
     FLastSortIndex = ColumnIndex;
@@ -82,7 +82,7 @@ void TKelmListSort::Sort(int ColumnIndex, bool SortAscending) {
         FLocale, custom));
 }
 
-void TKelmListSort::SortAsIs() {
+void TListSort::SortAsIs() {
     if (FLastSortIndex >= 0)
         Sort(FLastSortIndex, FLastSortAscending);
 }

@@ -10,8 +10,8 @@
 
 // A list's own comparison of two cell texts of a column: sets Res (negative, zero, positive)
 // and Handled; the built-in comparison decides when Handled stays false.
-using TKelmOnCustomSort = std::function<void(int ColumnIndex, const QString& Str1,
-                                             const QString& Str2, int& Res, bool& Handled)>;
+using TCustomSort = std::function<void(int ColumnIndex, const QString& Str1, const QString& Str2,
+                                       int& Res, bool& Handled)>;
 
 // The order that sorts rows by one column: element i is the index of the row that goes to
 // position i. Cells compare as CompareCells does (or by customCompare where it answers);
@@ -44,9 +44,9 @@ enum class TSortArrow { None, Up, Down };
 
 // The sort state of a list: the column sorted last and its direction, which the header shows
 // as an arrow, and the header-click rule.
-class TKelmListSort {
+class TListSort {
 public:
-    TKelmListSort(TKelmListRows& rows, const QLocale& locale) : FRows(rows), FLocale(locale) {}
+    TListSort(TListRows& rows, const QLocale& locale) : FRows(rows), FLocale(locale) {}
 
     int LastSortIndex() const { return FLastSortIndex; }
     bool LastSortAscending() const { return FLastSortAscending; }
@@ -61,10 +61,10 @@ public:
     // Sorts again as last time, after rows were added or changed; nothing before a first sort.
     void SortAsIs();
 
-    TKelmOnCustomSort OnCustomSort;
+    TCustomSort OnCustomSort;
 
 private:
-    TKelmListRows& FRows;
+    TListRows& FRows;
     QLocale FLocale;
     int FLastSortIndex = -1;
     bool FLastSortAscending = true;

@@ -146,6 +146,6 @@ void TMainList::EndUpdate() {
     }
 }
 
-int FindMP3ListItem(const TMainList& AKelmListView, const TMP3FileData* AMP3FileData) {
-    return AMP3FileData ? AKelmListView.IndexOf(AMP3FileData) : -1;
+int FindMP3ListItem(const TMainList& list, const TMP3FileData* AMP3FileData) {
+    return AMP3FileData ? list.IndexOf(AMP3FileData) : -1;
 }

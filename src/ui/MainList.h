@@ -19,7 +19,7 @@ struct TMainListRow {
 // The rows of the main list in display order. Views follow it through the signals; between
 // BeginUpdate and EndUpdate the changes are gathered into one Reset, so that filling a long
 // list does not redraw it row by row.
-class TMainList : public QObject, public TKelmListRows {
+class TMainList : public QObject, public TListRows {
     Q_OBJECT
 public:
     int Count() const { return int(FRows.size()); }
@@ -98,4 +98,4 @@ private:
 };
 
 // The first row of the list that refers to the record, or -1 when no row does.
-int FindMP3ListItem(const TMainList& AKelmListView, const TMP3FileData* AMP3FileData);
+int FindMP3ListItem(const TMainList& list, const TMP3FileData* AMP3FileData);

@@ -13,8 +13,8 @@
 
 TMainWindowPaths TMainWindowPaths::Defaults() {
     TMainWindowPaths paths;
-    paths.StoreFileName = TKelmRegistryEnhanced::DefaultFileName();
-    paths.LogFileName = TKelmLogFile::DefaultFileName();
+    paths.StoreFileName = TSettingsStore::DefaultFileName();
+    paths.LogFileName = TActivityLog::DefaultFileName();
     paths.InstalledDataFolder = PlatformFolders::InstalledDataFolder();
     // Only for bench/run-fix-bench.sh, which measures what the journal costs: no folder, no
     // journal.
@@ -45,9 +45,9 @@ void TMainWindowState::Startup() {
     if (!QFileInfo::exists(updateList))
         updateList =
             DataFolders::WithTrailingSlash(FPaths.InstalledDataFolder) + DataFileNames::UpdateList;
-    FUpdateDataFilesKelmFlatFile.SetFileName(updateList);
+    FUpdateListFile.SetFileName(updateList);
     try {
-        FUpdateDataFilesKelmFlatFile.Initialize();
+        FUpdateListFile.Initialize();
     } catch (const TError& e) {
         FUi.ShowMessage(UiPort::MessageKind::Error, e.Message());
     }
@@ -59,7 +59,7 @@ void TMainWindowState::Startup() {
 TOptionSet TMainWindowState::ReadOptionsFromStore() {
     return LoadOptionsFromRegistry(FStore, FOptionDefaults,
                                    ReadGenreFileLines(FReferenceData.DataFolder()),
-                                   FUpdateDataFilesKelmFlatFile.Values());
+                                   FUpdateListFile.Values());
 }
 
 void TMainWindowState::LoadAndApplyOptions() {
@@ -82,7 +82,7 @@ void TMainWindowState::Shutdown(TRowsAtShutdown rows) {
         return;
     FShutDown = true;
     if (!FPaths.ReadOnly) {
-        TKelmRegistryEnhanced::TBatch batch(FStore);
+        TSettingsStore::TBatch batch(FStore);
         if (FOptions.RememberColumnsSize && MainListColumnWidths)
             FStore.SetListViewInfo(StoreNames::MainWindowListViewInfo, MainListColumnWidths());
         else if (!FOptions.RememberColumnsSize)

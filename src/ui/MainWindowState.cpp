@@ -23,7 +23,7 @@ TMainWindowState::TMainWindowState(UiPort& ui, const TMainWindowPaths& paths)
       FPropertiesDialog(std::make_unique<TPropertiesDialogState>(*this)),
       FTools(std::make_unique<TToolCommands>(*this)) {
     if (paths.ReadOnly)
-        FReadOnlyStore.emplace(FStore, TKelmRegistryEnhanced::TBatch::Mode::ReadOnly);
+        FReadOnlyStore.emplace(FStore, TSettingsStore::TBatch::Mode::ReadOnly);
     for (TCommand c : AlwaysAvailable)
         FEnabled[std::size_t(c)] = true;
     FListView.OnFindHit = [this](int row) {

@@ -3,20 +3,20 @@
 #include "catalogue/FileAnalysis.h"
 #include "catalogue/KeptTagBytes.h"
 #include "catalogue/MP3FileData.h"
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 #include "fixing/FixRow.h"
 #include "fixing/LibraryLock.h"
 #include "refdata/FlatFile.h"
 #include "refdata/ReferenceData.h"
-#include "settings/KelmRegistryEnhanced.h"
 #include "settings/OptionSet.h"
+#include "settings/SettingsStore.h"
 #include "support/LogFile.h"
 #include "support/UiPort.h"
 #include "tags/ID3v1Tag.h"
 #include "tags/ID3v2Tag.h"
 #include "ui/Commands.h"
 #include "ui/ContextMenu.h"
-#include "ui/KelmListView.h"
+#include "ui/ListView.h"
 #include "ui/MainList.h"
 
 #include <QObject>
@@ -108,15 +108,15 @@ public:
     // it, else a new row at the bottom. Returns the row, or -1 without a record.
     int DisplayMP3FileData(TMP3FileData* AMP3FileData, bool EnableFind, int AMP3ListItem = -1);
 
-    TKelmRegistryEnhanced& Store() { return FStore; }
+    TSettingsStore& Store() { return FStore; }
     TReferenceData& ReferenceData() { return FReferenceData; }
-    TKelmLogFile& Log() { return FLog; }
+    TActivityLog& Log() { return FLog; }
     // Where the runs that change music files keep their journals; empty: none are kept.
     const QString& JournalFolder() const { return FPaths.JournalFolder; }
     // The library that the running change of music files holds (see fixing/LibraryLock.h).
     TLibraryClaims& LibraryClaims() { return FLibraryClaims; }
-    TKelmFlatFile& UpdateDataFilesKelmFlatFile() { return FUpdateDataFilesKelmFlatFile; }
-    TKelmListView& ListView() { return FListView; }
+    TFlatFile& UpdateListFile() { return FUpdateListFile; }
+    TListView& ListView() { return FListView; }
     TID3v2Tag& ID3v2Tag1() { return FID3v2Tag1; }
     TID3v1Tag& ID3v1Tag1() { return FID3v1Tag1; }
     TFileAnalysisContext AnalysisContext();
@@ -222,13 +222,13 @@ private:
 
     UiPort& FUi;
     TMainWindowPaths FPaths;
-    TKelmRegistryEnhanced FStore;
+    TSettingsStore FStore;
     // Held for the whole of a read-only session, so that no write reaches the settings file.
-    std::optional<TKelmRegistryEnhanced::TBatch> FReadOnlyStore;
-    TKelmLogFile FLog;
+    std::optional<TSettingsStore::TBatch> FReadOnlyStore;
+    TActivityLog FLog;
     TReferenceData FReferenceData;
-    TKelmFlatFile FUpdateDataFilesKelmFlatFile;
-    TKelmFileFind FFileFind;
+    TFlatFile FUpdateListFile;
+    TFileFinder FFileFind;
     TID3v2Tag FID3v2Tag1;
     TID3v1Tag FID3v1Tag1;
     TOptionDefaults FOptionDefaults;
@@ -245,7 +245,7 @@ private:
     TKeptTagBytes FKeptTagBytes;
     QStringList FUnreadableTags;
     TMainList FMainList;
-    TKelmListView FListView{FMainList, FUi};
+    TListView FListView{FMainList, FUi};
     int FMismatchCount = 0;
     bool FBusy = false;
     bool FStopRequest = false;

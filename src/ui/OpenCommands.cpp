@@ -261,7 +261,7 @@ void TMainWindowState::OpenHistoryClick(int index) {
 void TMainWindowState::ResolveShortcut(QString& path) {
     if (LowerExtension(path) != u"lnk")
         return;
-    TKelmShellLink link;
+    TShellLink link;
     link.SetFileName(path);
     link.Read();
     path = link.Target();

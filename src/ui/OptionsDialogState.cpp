@@ -98,7 +98,7 @@ void TOptionsDialogState::Default(TOptionsPage page) {
         FValues.Suffixes = AllChecked(SuffixesPageDefault());
         break;
     case TOptionsPage::UpdateDataFiles:
-        FValues.UpdateDataFiles = AllChecked(FState.UpdateDataFilesKelmFlatFile().Values());
+        FValues.UpdateDataFiles = AllChecked(FState.UpdateListFile().Values());
         break;
     case TOptionsPage::Update:
         FValues.UseProxyServer = false;
@@ -134,8 +134,7 @@ void TOptionsDialogState::UseSystemProxy(const QProcessEnvironment& env) {
 QString TOptionsDialogState::UpdateDataFileSource(int index) const {
     if (index < 0 || index >= FValues.UpdateDataFiles.size())
         return {};
-    const QString data =
-        FState.UpdateDataFilesKelmFlatFile().GetValueData(FValues.UpdateDataFiles[index].Text);
+    const QString data = FState.UpdateListFile().GetValueData(FValues.UpdateDataFiles[index].Text);
     return data.section(u'|', 0, 0);
 }
 

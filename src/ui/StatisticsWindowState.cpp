@@ -29,8 +29,8 @@ QString Percentage(int tracks, int rows) {
 
 TStatisticsWindowState::TStatisticsWindowState(TMainWindowState& state) : FState(state) {
     for (int page = 0; page < PageCount; ++page) {
-        FTables[page] = std::make_unique<TKelmTextRows>(3);
-        FSorts[page] = std::make_unique<TKelmListSort>(*FTables[page], QLocale());
+        FTables[page] = std::make_unique<TTextRows>(3);
+        FSorts[page] = std::make_unique<TListSort>(*FTables[page], QLocale());
     }
     Fill({});
 }
@@ -97,7 +97,7 @@ void TStatisticsWindowState::Fill(const TStatistics& statistics) {
     const QList<TStatisticsEntry>* entries[] = {&statistics.ArtistEntries, &statistics.YearEntries,
                                                 &statistics.GenreEntries};
     for (int page = 0; page < PageCount; ++page) {
-        TKelmTextRows& table = *FTables[page];
+        TTextRows& table = *FTables[page];
         table.Clear();
         for (const TStatisticsEntry& entry : *entries[page]) {
             if (page == Artists)
@@ -147,7 +147,7 @@ int TStatisticsWindowState::SelectAssociatedItems(TPage page) {
 }
 
 QByteArray TStatisticsWindowState::TableCsv(TPage page) const {
-    const TKelmTextRows& table = *FTables[page];
+    const TTextRows& table = *FTables[page];
     QStringList lines;
     lines.reserve(table.RowCount());
     for (int row = 0; row < table.RowCount(); ++row)
@@ -193,7 +193,7 @@ void TStatisticsWindowState::WriteCsv(const QString& fileName, const QByteArray&
                                 ExportFile::WriteErrorMessage(fileName, error));
 }
 
-void TStatisticsWindowState::ExportKelmListView(TPage page) {
+void TStatisticsWindowState::ExportListView(TPage page) {
     const QString fileName = PickCsvFile();
     if (!fileName.isEmpty())
         WriteCsv(fileName, TableCsv(page));

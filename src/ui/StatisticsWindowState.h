@@ -34,9 +34,9 @@ public:
     // As shown: grouped in the user's locale, "0" for none.
     const QString& TotalValue(TTotal total) const { return FTotals[total]; }
     static QStringList ColumnCaptions(TPage page);
-    TKelmTextRows& Table(TPage page) { return *FTables[page]; }
-    const TKelmTextRows& Table(TPage page) const { return *FTables[page]; }
-    TKelmListSort& Sorting(TPage page) { return *FSorts[page]; }
+    TTextRows& Table(TPage page) { return *FTables[page]; }
+    const TTextRows& Table(TPage page) const { return *FTables[page]; }
+    TListSort& Sorting(TPage page) { return *FSorts[page]; }
 
     TPage Page() const { return FPage; }
     // Shows a page: the status label counts its table's rows.
@@ -49,7 +49,7 @@ public:
 
     // The save dialog, then the table or the totals written as CSV when the name ends in
     // ".csv"; a file that cannot be written is reported.
-    void ExportKelmListView(TPage page);
+    void ExportListView(TPage page);
     void ExportTotals();
     // What those write: the header line, then the table's lines in the locale's text order
     // without regard to case; or the totals, one line each.
@@ -67,8 +67,8 @@ private:
     void WriteCsv(const QString& fileName, const QByteArray& bytes);
 
     TMainWindowState& FState;
-    std::array<std::unique_ptr<TKelmTextRows>, PageCount> FTables;
-    std::array<std::unique_ptr<TKelmListSort>, PageCount> FSorts;
+    std::array<std::unique_ptr<TTextRows>, PageCount> FTables;
+    std::array<std::unique_ptr<TListSort>, PageCount> FSorts;
     std::array<QString, TotalCount> FTotals;
     TPage FPage = Artists;
     QString FStatusLabel;

@@ -47,9 +47,9 @@ QString ListLibrary(const TMainList& list) {
 } // namespace
 
 TToolCommands::TToolCommands(TMainWindowState& state)
-    : FState(state), FMP3valKelmAppExec(&state.Ui()), FMP3GainKelmAppExec(&state.Ui()),
-      FMp3tagKelmAppExec(&state.Ui()), FWinePath(&state.Ui()) {
-    for (TKelmAppExec* exec : {&FMP3valKelmAppExec, &FMP3GainKelmAppExec, &FWinePath}) {
+    : FState(state), FMP3valProcess(&state.Ui()), FMP3GainProcess(&state.Ui()),
+      FMp3tagProcess(&state.Ui()), FWinePath(&state.Ui()) {
+    for (TToolProcess* exec : {&FMP3valProcess, &FMP3GainProcess, &FWinePath}) {
         exec->RedirectOutput = true;
         exec->Wait = true;
     }
@@ -77,7 +77,7 @@ QString TToolCommands::GetCommonPath() {
     if (folded.size() != 1 || folder == FState.Options().MusicLibraryHomePath)
         return {};
     // The folder stands for the list only when its search finds exactly the listed files.
-    TKelmFileFind find;
+    TFileFinder find;
     PrepareMP3FileSearch(find, folder, FState.Options());
     const QStringList found = RunMP3FileSearch(find, FState.Options());
     const QStringList listed = FileArguments();
@@ -92,12 +92,12 @@ void TToolCommands::Fail(const QString& message) {
     FState.Ui().ShowMessage(UiPort::MessageKind::Error, message);
 }
 
-bool TToolCommands::Prepare(TKelmAppExec& exec, const QString& executable) {
+bool TToolCommands::Prepare(TToolProcess& exec, const QString& executable) {
     FFailed = false;
     FFixOffered = false;
     FReport.clear();
     if (executable.isEmpty()) {
-        Fail(TKelmAppExec::ErrorString(2));
+        Fail(TToolProcess::ErrorString(2));
         return false;
     }
     const QFileInfo info(executable);
@@ -106,10 +106,10 @@ bool TToolCommands::Prepare(TKelmAppExec& exec, const QString& executable) {
     return true;
 }
 
-bool TToolCommands::RunOnce(TKelmAppExec& exec) {
+bool TToolCommands::RunOnce(TToolProcess& exec) {
     try {
         exec.Execute();
-    } catch (const EKelmAppExecWinExec& e) {
+    } catch (const EToolNotStarted& e) {
         Fail(e.Message());
         return false;
     }
@@ -126,7 +126,7 @@ bool TToolCommands::RunOnce(TKelmAppExec& exec) {
     return true;
 }
 
-bool TToolCommands::RunBatches(TKelmAppExec& exec, const QStringList& leading,
+bool TToolCommands::RunBatches(TToolProcess& exec, const QStringList& leading,
                                const QStringList& files, const QStringList& trailing,
                                QStringList* report) {
     const std::vector<QStringList> batches = ArgumentBatches::Split(
@@ -144,7 +144,7 @@ bool TToolCommands::RunBatches(TKelmAppExec& exec, const QStringList& leading,
 void TToolCommands::MP3valToolButtonClick() {
     if (FState.MainList().Count() == 0 || !FState.CanRun(TCommand::MP3val))
         return;
-    TKelmAppExec& exec = FMP3valKelmAppExec;
+    TToolProcess& exec = FMP3valProcess;
     if (!Prepare(exec, ToolExecutables::MP3val(FState.Options())))
         return;
     const QStringList files = FileArguments();
@@ -193,7 +193,7 @@ void TToolCommands::MP3valToolButtonClick() {
 void TToolCommands::MP3GainToolButtonClick() {
     if (FState.MainList().Count() == 0 || !FState.CanRun(TCommand::MP3Gain))
         return;
-    TKelmAppExec& exec = FMP3GainKelmAppExec;
+    TToolProcess& exec = FMP3GainProcess;
     const TOptionSet& options = FState.Options();
     if (!Prepare(exec, ToolExecutables::MP3Gain(options)))
         return;
@@ -277,19 +277,19 @@ bool TToolCommands::ToWindowsPaths(QStringList& paths) {
 }
 
 void TToolCommands::RunMp3tag(const QStringList& parameters) {
-    if (ArgumentBatches::Split({FMp3tagKelmAppExec.ExeName()}, parameters).size() > 1) {
+    if (ArgumentBatches::Split({FMp3tagProcess.ExeName()}, parameters).size() > 1) {
         Fail(QStringLiteral("The %1 files are too many for one Mp3tag run. Nothing was done.")
                  .arg(parameters.size()));
         return;
     }
-    FMp3tagKelmAppExec.ExeParams = parameters;
-    RunOnce(FMp3tagKelmAppExec);
+    FMp3tagProcess.ExeParams = parameters;
+    RunOnce(FMp3tagProcess);
 }
 
 void TToolCommands::Mp3tagToolButtonClick() {
     if (FState.MainList().Count() == 0 || !FState.CanRun(TCommand::Mp3tag))
         return;
-    if (!Prepare(FMp3tagKelmAppExec, ToolExecutables::Mp3tag(FState.Options())))
+    if (!Prepare(FMp3tagProcess, ToolExecutables::Mp3tag(FState.Options())))
         return;
     const QString common = GetCommonPath();
     QStringList paths = common.isEmpty() ? FileArguments() : QStringList{common};
@@ -307,7 +307,7 @@ void TToolCommands::Mp3tag2Click() {
     const TMainList& list = FState.MainList();
     if (list.SelectedCount() != 1 || !FState.CanRun(TCommand::Mp3tag))
         return;
-    if (!Prepare(FMp3tagKelmAppExec, ToolExecutables::Mp3tag(FState.Options())))
+    if (!Prepare(FMp3tagProcess, ToolExecutables::Mp3tag(FState.Options())))
         return;
     const int row = list.FirstSelected();
     QStringList paths{JoinPath(list.Cell(row, mcLocation), list.Cell(row, mcName))};

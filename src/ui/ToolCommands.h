@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/KelmAppExec.h"
+#include "tools/ToolProcess.h"
 
 #include <QStringList>
 
@@ -44,23 +44,23 @@ private:
     // The full paths of all rows, in display order.
     QStringList FileArguments() const;
     // Points the runner at the executable; false (with the error shown) when there is none.
-    bool Prepare(TKelmAppExec& exec, const QString& executable);
+    bool Prepare(TToolProcess& exec, const QString& executable);
     // Runs the tool once per batch of files, switches before or after them, collecting the
     // report. False when it could not start, failed or was stopped (an error is shown).
-    bool RunBatches(TKelmAppExec& exec, const QStringList& leading, const QStringList& files,
+    bool RunBatches(TToolProcess& exec, const QStringList& leading, const QStringList& files,
                     const QStringList& trailing, QStringList* report);
     // One run; false (with the error shown) when the tool could not start or failed.
-    bool RunOnce(TKelmAppExec& exec);
+    bool RunOnce(TToolProcess& exec);
     void Fail(const QString& message);
     void RunMp3tag(const QStringList& parameters);
     // Windows paths for wine's programs.
     bool ToWindowsPaths(QStringList& paths);
 
     TMainWindowState& FState;
-    TKelmAppExec FMP3valKelmAppExec;
-    TKelmAppExec FMP3GainKelmAppExec;
-    TKelmAppExec FMp3tagKelmAppExec;
-    TKelmAppExec FWinePath;
+    TToolProcess FMP3valProcess;
+    TToolProcess FMP3GainProcess;
+    TToolProcess FMp3tagProcess;
+    TToolProcess FWinePath;
     bool FDeleteBackupFiles = true;
     bool FFailed = false;
     bool FFixOffered = false;

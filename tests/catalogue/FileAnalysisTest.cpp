@@ -27,7 +27,7 @@ public:
     ScriptedUiPort Ui;
     TMP3FileDataList Catalogue;
     TReferenceData ReferenceData;
-    TKelmLogFile Log{Data.File("state/Quenlor.log")};
+    TActivityLog Log{Data.File("state/Quenlor.log")};
     TOptionSet Options;
     TFileAnalysisContext Context{Catalogue, ReferenceData, Log, Options};
 
@@ -709,7 +709,7 @@ TEST(FileAnalysis, TagsOfOtherWritersAreReadAndNamedInTheLog) {
 
 TEST(FileAnalysis, PictureFileOrderAndReadOnlyNote) {
     TempDir dir;
-    TKelmLogFile log(dir.File("log/Quenlor.log"));
+    TActivityLog log(dir.File("log/Quenlor.log"));
     const QString mp3 = dir.File("a.mp3");
     EXPECT_EQ(GetPictureFileName(mp3, log), "");
     dir.Write("Folder.jpg", "f");

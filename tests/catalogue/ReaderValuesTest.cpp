@@ -21,7 +21,7 @@ struct Analysis {
     ScriptedUiPort Ui;
     TMP3FileDataList Catalogue;
     TReferenceData ReferenceData;
-    TKelmLogFile Log{Data.File("state/Quenlor.log")};
+    TActivityLog Log{Data.File("state/Quenlor.log")};
     TOptionSet Options;
     TFileAnalysisContext Context{Catalogue, ReferenceData, Log, Options};
 

@@ -25,7 +25,7 @@ TEST(SharedValues, AnAlbumsValuesAreHeldOnceAndEachFileKeepsItsOwn) {
     TempDir music;
     TMP3FileDataList catalogue;
     TReferenceData referenceData;
-    TKelmLogFile log{music.File("state/Quenlor.log")};
+    TActivityLog log{music.File("state/Quenlor.log")};
     TOptionSet options;
     TFileAnalysisContext context{catalogue, referenceData, log, options};
     const Mp3Fixture files[] = {

@@ -1,6 +1,6 @@
 #include "CliRunner.h"
-#include "settings/KelmRegistryEnhanced.h"
 #include "settings/OptionSet.h"
+#include "settings/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QDir>
@@ -144,19 +144,19 @@ TEST(OptionsCommand, ResetBringsBackTheDefaults) {
                                    {"ProxyPort", "1"}})
         ASSERT_EQ(cli.Run(QStringList{"options", "set"} + set).ExitCode, 0);
     // State of the main window is not an option and stays.
-    TKelmRegistryEnhanced(cli.SettingsFile()).SetMenu("History Lists\\Browse", {"/music"});
+    TSettingsStore(cli.SettingsFile()).SetMenu("History Lists\\Browse", {"/music"});
     EXPECT_NE(cli.Run({"options", "list"}).Out, defaults);
 
     const CliRunner::Result reset = cli.Run({"options", "reset"});
     EXPECT_EQ(reset.ExitCode, 0);
     EXPECT_EQ(reset.Err, "");
     EXPECT_EQ(cli.Run({"options", "list"}).Out, defaults);
-    EXPECT_TRUE(TKelmRegistryEnhanced(cli.SettingsFile()).KeyExists("History Lists\\Browse"));
+    EXPECT_TRUE(TSettingsStore(cli.SettingsFile()).KeyExists("History Lists\\Browse"));
 }
 
 TEST(OptionsCommand, ReadsWhatTheDesktopProgramStored) {
     CliRunner cli;
-    TKelmRegistryEnhanced store(cli.SettingsFile());
+    TSettingsStore store(cli.SettingsFile());
     store.SetValue("Options\\MP3tagPath", QStringLiteral("/opt/mp3tag"));
     store.SetValue("Options\\ProxyPort", QStringLiteral("8080"));
     store.SetCheckListBox("Genres", {{"Rock", true}, {"blues", false}});

@@ -17,7 +17,7 @@ void CheckEntry(const TFlatFileData& entry) {
 }
 
 // The lookups answer for an entry the first entry of the file that fits.
-void CheckLookups(TKelmFlatFile& table, int index) {
+void CheckLookups(TFlatFile& table, int index) {
     const TFlatFileData& entry = table.Entries()[size_t(index)];
     const int found = table.IndexOfValue(entry.Value);
     if (found < 0 || found > index)
@@ -47,7 +47,7 @@ void CheckLookups(TKelmFlatFile& table, int index) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = FuzzFile::Write(data, size, QStringLiteral("input.def"));
-    TKelmFlatFile table;
+    TFlatFile table;
     table.SetFileName(path);
     try {
         table.Initialize();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)prepared;
 
     const QString path = FuzzFile::Write(data, size, QStringLiteral("input.lnk"));
-    TKelmShellLink link;
+    TShellLink link;
     link.SetFileName(path);
     if (link.FileName() != path)
         FuzzFile::Fail("a .lnk name was changed");

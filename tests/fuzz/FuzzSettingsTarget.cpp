@@ -1,8 +1,8 @@
 // Reads every input as the settings file: first through the parser alone, then as the program
 // starts (every option, window placement, column widths, history menus) and makes one change.
 #include "fuzz/FuzzFile.h"
-#include "settings/KelmRegistryEnhanced.h"
 #include "settings/OptionPersistence.h"
+#include "settings/SettingsStore.h"
 #include "settings/StoreNames.h"
 #include "settings/StoreTree.h"
 
@@ -33,7 +33,7 @@ void CheckOptions(const TOptionSet& options) {
                 FuzzFile::Fail("an option is outside its range");
 }
 
-void ReadAsAtStart(TKelmRegistryEnhanced& store) {
+void ReadAsAtStart(TSettingsStore& store) {
     CheckOptions(LoadOptionsFromRegistry(store, TOptionDefaults{}, {QStringLiteral("Rock")},
                                          {QStringLiteral("MP3Genres.def")}));
     TFormPlacement placement{400, 0, 0, 600, TFormState::Normal};
@@ -45,7 +45,7 @@ void ReadAsAtStart(TKelmRegistryEnhanced& store) {
     for (const QString& name : {StoreNames::BrowseHistory, StoreNames::OpenHistory}) {
         QStringList menu;
         store.GetMenu(name, menu);
-        if (menu.size() > TKelmRegistryEnhanced::MaxMenuEntries)
+        if (menu.size() > TSettingsStore::MaxMenuEntries)
             FuzzFile::Fail("a menu holds more than its limit");
     }
     (void)store.GetValueDefault(StoreNames::DefFilesPath, QString());
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& aside : folder.entryList({QStringLiteral("settings.json.bad*")}))
         folder.remove(aside);
     const QString path = FuzzFile::Write(data, size, QStringLiteral("settings.json"));
-    TKelmRegistryEnhanced store(path);
+    TSettingsStore store(path);
     ReadAsAtStart(store);
     if (readable) {
         FuzzFile::CheckUnchanged(path, data, size);
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readable && !input.trimmed().isEmpty()) {
         TStoreKey expected = *ParseStore(input);
         const QStringList keys =
-            TKelmRegistryEnhanced::DefaultKey.split(u'\\') + QStringList{QStringLiteral("Fuzz")};
+            TSettingsStore::DefaultKey.split(u'\\') + QStringList{QStringLiteral("Fuzz")};
         expected.CreatePath(keys).SetValue(QStringLiteral("Value"), QStringLiteral("written"));
         if (!(*stored == expected))
             FuzzFile::Fail("a change lost or altered other values");

@@ -152,7 +152,7 @@ private slots:
 
     void EnablingRulesAfterLoadAndAfterEachToggle() {
         Session s;
-        TKelmRegistryEnhanced& store = s.State().Store();
+        TSettingsStore& store = s.State().Store();
         store.SetValue("Options\\LimitSearchDepth", true);
         store.SetValue("Options\\UseProxyServer", false);
         store.SetValue("Options\\UseMP3GainUserInterface", true);
@@ -417,7 +417,7 @@ private slots:
             Control<QLineEdit>(d, "ProxyAddress")->setText("proxy.lan");
             Control<QLineEdit>(d, "ProxyPort")->setText("8080");
         });
-        TKelmRegistryEnhanced& store = s.State().Store();
+        TSettingsStore& store = s.State().Store();
         QCOMPARE(store.GetValueDefault("Options\\RecentlyUsedFileList", 0).toInt(), 12);
         QCOMPARE(store.GetValueDefault("Options\\ProxyPort", 0).toString(), QStringLiteral("8080"));
 

@@ -18,7 +18,7 @@ class BreakApartSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(BreakApartSplit, CutsAtEverySeparator) {
     const SplitCase& c = GetParam();
-    TKelmBreakApart splitter;
+    TBreakApart splitter;
     splitter.Pieces = {"left over"}; // a new cut starts from scratch
     splitter.BaseString = c.text;
     splitter.BreakString = c.separator;
@@ -78,7 +78,7 @@ class BreakApartJoin : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(BreakApartJoin, JoinsWithSeparator) {
     const JoinCase& c = GetParam();
-    TKelmBreakApart joiner;
+    TBreakApart joiner;
     joiner.BaseString = "left over";
     joiner.Pieces = c.pieces;
     joiner.BreakString = c.separator;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BreakApartQuotes, SeparatorBetweenQuotesDoesNotCut) {
-    TKelmBreakApart splitter;
+    TBreakApart splitter;
     splitter.DoubleQuoteMode = true;
     splitter.BreakString = ",";
     splitter.BaseString = R"(a,"b,c",d"" e,"say ""hi""",,"")";
@@ -116,7 +116,7 @@ TEST(BreakApartQuotes, SeparatorBetweenQuotesDoesNotCut) {
 
 TEST(BreakApartQuotes, JoiningQuotesWhatNeedsItAndCutsBackTheSame) {
     const QStringList pieces = {"plain", "with, comma", "with \"quote\"", ""};
-    TKelmBreakApart joiner;
+    TBreakApart joiner;
     joiner.DoubleQuoteMode = true;
     joiner.AllowEmptyString = true;
     joiner.BreakString = ", ";
@@ -129,8 +129,8 @@ TEST(BreakApartQuotes, JoiningQuotesWhatNeedsItAndCutsBackTheSame) {
 }
 
 TEST(BreakApartQuotes, OffByDefaultQuotesAreOrdinaryText) {
-    EXPECT_EQ(TKelmBreakApart::Split(R"("a,b")", ","), QStringList({"\"a", "b\""}));
-    EXPECT_EQ(TKelmBreakApart::Join({"a,b", "c"}, ","), "a,b,c");
+    EXPECT_EQ(TBreakApart::Split(R"("a,b")", ","), QStringList({"\"a", "b\""}));
+    EXPECT_EQ(TBreakApart::Join({"a,b", "c"}, ","), "a,b,c");
 }
 
 } // namespace

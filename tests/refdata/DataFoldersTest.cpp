@@ -69,8 +69,8 @@ TEST(DataFolders, SeedingIntoAnImpossibleFolderIsQuiet) {
 // The data files shipped with the program load cleanly and say what they should.
 class ShippedDataFiles : public testing::Test {
 protected:
-    static TKelmFlatFile Load(const QString& name) {
-        TKelmFlatFile file;
+    static TFlatFile Load(const QString& name) {
+        TFlatFile file;
         file.SetFileName(QString::fromUtf8(BuildInfo::SourceDataDir) + u'/' + name);
         file.Initialize();
         return file;
@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(ShippedDataFiles, GenresStartWithTheId3v1NamesAndHaveNoDuplicates) {
-    const TKelmFlatFile genres = Load(DataFileNames::MP3Genres);
+    const TFlatFile genres = Load(DataFileNames::MP3Genres);
     ASSERT_GT(genres.Count(), 147);
     EXPECT_EQ(genres.GetValueByIndex(0), "Blues");
     EXPECT_EQ(genres.GetValueByIndex(17), "Rock");
@@ -99,7 +99,7 @@ TEST_F(ShippedDataFiles, GenresStartWithTheId3v1NamesAndHaveNoDuplicates) {
 }
 
 TEST_F(ShippedDataFiles, ArtistExceptionsAllHoldASlash) {
-    const TKelmFlatFile exceptions = Load(DataFileNames::MP3ArtistExceptions);
+    const TFlatFile exceptions = Load(DataFileNames::MP3ArtistExceptions);
     EXPECT_TRUE(exceptions.ContainsValue("ac/dc"));
     for (const QString& name : exceptions.Values())
         EXPECT_TRUE(name.contains(u'/')) << name.toStdString();

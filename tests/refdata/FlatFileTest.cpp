@@ -10,8 +10,8 @@ namespace {
 
 using Entries = std::vector<TFlatFileData>;
 
-TKelmFlatFile LoadBytes(const TempDir& dir, const QByteArray& bytes) {
-    TKelmFlatFile file;
+TFlatFile LoadBytes(const TempDir& dir, const QByteArray& bytes) {
+    TFlatFile file;
     file.SetFileName(dir.Write("test.def", bytes));
     file.Initialize();
     return file;
@@ -28,7 +28,7 @@ class FlatFileLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(FlatFileLines, GiveTheseEntries) {
     TempDir dir;
-    const TKelmFlatFile file = LoadBytes(dir, GetParam().bytes);
+    const TFlatFile file = LoadBytes(dir, GetParam().bytes);
     EXPECT_EQ(file.Entries(), GetParam().expected);
     QStringList values;
     for (const TFlatFileData& entry : GetParam().expected)
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FlatFileLoad, MissingFileGivesEmptyTableWithoutError) {
     TempDir dir;
-    TKelmFlatFile file;
+    TFlatFile file;
     file.SetFileName(dir.File("absent.def"));
     EXPECT_NO_THROW(file.Initialize());
     EXPECT_EQ(file.Count(), 0);
@@ -84,7 +84,7 @@ TEST(FlatFileLoad, MissingFileGivesEmptyTableWithoutError) {
 
 TEST(FlatFileLoad, FileGoneSinceLastLoadEmptiesTable) {
     TempDir dir;
-    TKelmFlatFile file = LoadBytes(dir, "Rock\nPop");
+    TFlatFile file = LoadBytes(dir, "Rock\nPop");
     ASSERT_EQ(file.Count(), 2);
     ASSERT_EQ(file.SearchValue("o", false), 2);
     QFile::remove(file.FileName());
@@ -96,7 +96,7 @@ TEST(FlatFileLoad, FileGoneSinceLastLoadEmptiesTable) {
 
 TEST(FlatFileLoad, UnreadableFileThrowsAndLeavesTableEmpty) {
     TempDir dir;
-    TKelmFlatFile file = LoadBytes(dir, "Rock");
+    TFlatFile file = LoadBytes(dir, "Rock");
     // A folder in the file's place exists but cannot be read as a file (also for root).
     QDir().mkpath(dir.File("folder.def"));
     file.SetFileName(dir.File("folder.def"));
@@ -114,7 +114,7 @@ TEST(FlatFileLoad, ReadingLeavesTheFileUntouched) {
 
 TEST(FlatFileLoad, OtherSeparator) {
     TempDir dir;
-    TKelmFlatFile file;
+    TFlatFile file;
     file.SetSeparator(";");
     file.SetFileName(dir.Write("semi.def", "a;;b\tc;d"));
     file.Initialize();
@@ -133,7 +133,7 @@ protected:
                                   QString::fromUtf8("Électro\télec\n").toUtf8());
     }
     TempDir dir;
-    TKelmFlatFile file;
+    TFlatFile file;
 };
 
 TEST_F(FlatFileLookups, GetValueDataIsExactAndFirstWins) {
@@ -200,12 +200,12 @@ TEST_F(FlatFileLookups, EmptyOrInvalidPatternFindsNothing) {
     EXPECT_TRUE(file.SearchResults().isEmpty());
     EXPECT_EQ(file.SearchValueData("(unclosed", false), 0);
     EXPECT_TRUE(file.SearchResults().isEmpty());
-    TKelmFlatFile empty;
+    TFlatFile empty;
     EXPECT_EQ(empty.SearchValue(".*", false), 0);
 }
 
 TEST(FlatFileVolatile, AddsOrOverridesOnlyWhenAllowed) {
-    TKelmFlatFile file;
+    TFlatFile file;
     EXPECT_FALSE(file.AddVolatileData("", "x", true));
     EXPECT_TRUE(file.AddVolatileData("Rock", "1", false));
     EXPECT_FALSE(file.AddVolatileData("Rock", "2", false));
@@ -219,12 +219,12 @@ TEST(FlatFileVolatile, AddsOrOverridesOnlyWhenAllowed) {
 
 TEST(FlatFilePersist, WritesEveryEntryWithSeparatorAndCrLf) {
     TempDir dir;
-    TKelmFlatFile file = LoadBytes(dir, "# dropped comment\nRock\n\xC3\x89lectro\t\xC3\xA9lec\n");
+    TFlatFile file = LoadBytes(dir, "# dropped comment\nRock\n\xC3\x89lectro\t\xC3\xA9lec\n");
     file.AddVolatileData("Pop", "", false);
     ASSERT_TRUE(file.Persist());
     EXPECT_EQ(dir.Read("test.def"),
               QByteArray("Rock\t\r\n\xC3\x89lectro\t\xC3\xA9lec\r\nPop\t\r\n"));
-    TKelmFlatFile reread;
+    TFlatFile reread;
     reread.SetFileName(file.FileName());
     reread.Initialize();
     EXPECT_EQ(reread.Entries(), file.Entries());
@@ -232,13 +232,13 @@ TEST(FlatFilePersist, WritesEveryEntryWithSeparatorAndCrLf) {
 
 TEST(FlatFilePersist, NothingWrittenWithoutEntriesOrName) {
     TempDir dir;
-    TKelmFlatFile file = LoadBytes(dir, "# only a comment\n");
+    TFlatFile file = LoadBytes(dir, "# only a comment\n");
     EXPECT_FALSE(file.Persist());
     EXPECT_EQ(dir.Read("test.def"), QByteArray("# only a comment\n"));
-    TKelmFlatFile unnamed;
+    TFlatFile unnamed;
     unnamed.AddVolatileData("Rock", "", false);
     EXPECT_FALSE(unnamed.Persist());
-    TKelmFlatFile nowhere;
+    TFlatFile nowhere;
     nowhere.SetFileName(dir.File("missing/x.def"));
     nowhere.AddVolatileData("Rock", "", false);
     EXPECT_FALSE(nowhere.Persist());

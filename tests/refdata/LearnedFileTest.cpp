@@ -158,7 +158,7 @@ protected:
     TempDir dir;
     ScriptedUiPort ui;
     TReferenceData data;
-    TKelmLogFile log{dir.File("Quenlor.log")};
+    TActivityLog log{dir.File("Quenlor.log")};
 };
 
 TEST_F(LearnedSaveFailures, StillLockedFileIsWarnedFailedAndKeptWhileTheNextStepRuns) {

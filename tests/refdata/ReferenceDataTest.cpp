@@ -68,7 +68,7 @@ TEST_P(LearnedDataShutDown, WritesFilesAndLog) {
     ASSERT_TRUE(data.LearnedDataFolderPresent());
     for (const Note& n : c.notes)
         data.NoteArtistAlbumGenre(n.artist, n.album, n.genre);
-    TKelmLogFile log(dir.File("state/Quenlor.log"));
+    TActivityLog log(dir.File("state/Quenlor.log"));
     data.SaveLearnedData(log, ui);
 
     EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.first().Text.toStdString();
@@ -234,7 +234,7 @@ TEST_F(ReferenceDataLoad, MyFilesWinAndAreNeverMerged) {
     dir.Write("defs/MP3ArtistExceptions.def", "AC/DC\n");
     data.Load(dir.File("defs"), dir.File("nowhere"), ui);
     EXPECT_EQ(data.GenreNames(), QStringList({"Shoegaze"}));
-    EXPECT_EQ(data.MP3GenresKelmFlatFile().FileName(), dir.File("defs/MyMP3Genres.def"));
+    EXPECT_EQ(data.GenresFile().FileName(), dir.File("defs/MyMP3Genres.def"));
     EXPECT_FALSE(data.IsGenreName("Rock"));
     EXPECT_TRUE(data.IsGenreName("SHOEGAZE"));
     EXPECT_TRUE(data.IsArtistException("ac/dc"));
@@ -252,7 +252,7 @@ TEST_F(ReferenceDataLoad, ReloadAfterUpdateReadsTheChosenFileAgain) {
     dir.Write("defs/MP3Genres.def", "Rock\n");
     data.Load(dir.File("defs"), dir.File("nowhere"), ui);
     dir.Write("defs/MP3Genres.def", "Rock\nGrime\n");
-    data.MP3GenresKelmFlatFile().Initialize();
+    data.GenresFile().Initialize();
     EXPECT_TRUE(data.IsGenreName("grime"));
 }
 
@@ -302,7 +302,7 @@ TEST_F(ReferenceDataLoad, NotesOnlyWhenLearning) {
     EXPECT_TRUE(data.NewArtistAlbumGenreList().isEmpty());
     // Created after start-up: still off for this run, and nothing is written at shut-down.
     QDir().mkpath(dir.File("learned-missing"));
-    TKelmLogFile log(dir.File("Quenlor.log"));
+    TActivityLog log(dir.File("Quenlor.log"));
     data.SaveLearnedData(log, ui);
     EXPECT_TRUE(QDir(dir.File("learned-missing")).isEmpty());
 }
@@ -327,7 +327,7 @@ TEST_F(ReferenceDataLoad, UnreadableAlbumsFileTurnsLearningOffSoItIsNotOverwritt
     EXPECT_FALSE(data.LearnedDataFolderPresent());
     EXPECT_EQ(ui.Texts(ScriptedUiPort::Kind::Error).size(), 1);
     data.NoteArtistAlbumGenre("A", "X", "Rock");
-    TKelmLogFile log(dir.File("Quenlor.log"));
+    TActivityLog log(dir.File("Quenlor.log"));
     data.SaveLearnedData(log, ui);
     EXPECT_FALSE(QFileInfo::exists(dir.File("learned/" + ArtistsFile)));
     EXPECT_EQ(ui.Messages.size(), 1);

@@ -46,7 +46,7 @@ TOptionSet EveryValueChanged() {
 
 TEST(OptionPersistence, EveryOptionSurvivesSaveAndLoad) {
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     const TOptionSet saved = EveryValueChanged();
     for (const TOptionDescriptor& d : OptionDescriptors())
         std::visit(
@@ -56,7 +56,7 @@ TEST(OptionPersistence, EveryOptionSurvivesSaveAndLoad) {
             d.Member);
     ASSERT_TRUE(SaveOptionsToRegistry(store, saved));
 
-    TKelmRegistryEnhanced fresh(dir.File("settings.json"));
+    TSettingsStore fresh(dir.File("settings.json"));
     const TOptionSet loaded = LoadOptionsFromRegistry(fresh, Platform(), {"Other"}, {"Other"});
     for (const TOptionDescriptor& d : OptionDescriptors())
         std::visit([&](auto member) { EXPECT_EQ(loaded.*member, saved.*member) << d.Name; },
@@ -69,7 +69,7 @@ TEST(OptionPersistence, EveryOptionSurvivesSaveAndLoad) {
 
 TEST(OptionPersistence, SavingWritesEachValueInItsKind) {
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     TOptionSet o = TOptionSet::Defaults(Platform());
     o.ProxyPort = "8080";
     ASSERT_TRUE(SaveOptionsToRegistry(store, o));
@@ -87,7 +87,7 @@ TEST(OptionPersistence, SavingWritesEachValueInItsKind) {
 
 TEST(OptionPersistence, FirstRunWithAnEmptyStoreGivesTheDefaults) {
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     // Genre file lines are taken verbatim, comments and second columns included.
     const QStringList genreLines = {"# Genres", "rock", "Blues\tx", "", "Acid Jazz"};
     const TOptionSet o = LoadOptionsFromRegistry(store, Platform(), genreLines, {"b", "A"});
@@ -125,7 +125,7 @@ class LoadingStoredValues : public testing::TestWithParam<StoredCase> {};
 TEST_P(LoadingStoredValues, ValueOfTheWrongKindOrRangeGivesTheDefault) {
     const StoredCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     ASSERT_TRUE(store.SetStoreValue(c.Path, c.Stored));
     const TOptionSet o = LoadOptionsFromRegistry(store, Platform(), {}, {});
     for (const TOptionDescriptor& d : OptionDescriptors())
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OptionPersistence, StoredCheckListsWinOverTheirDefaults) {
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     store.SetCheckListBox("Genres", {{"pop", false}, {"Jazz", true}});
     store.SetValue("Suffixes\\Keep", 1); // the key exists...
     store.DeleteValue("Suffixes\\Keep"); // ...but holds no value
@@ -195,7 +195,7 @@ TEST(OptionPersistence, AStoredGenreListHoldingTheFileCommentsIsCleaned) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        TKelmRegistryEnhanced store(dir.File("settings.json"));
+        TSettingsStore store(dir.File("settings.json"));
         store.SetCheckListBox("Genres", c.Stored);
         EXPECT_EQ(LoadOptionsFromRegistry(store, Platform(), {"Jazz"}, {}).Genres, c.Loaded);
     }
@@ -231,7 +231,7 @@ struct Recorder {
 
 TEST(ActivateOptions, PushesValuesIntoTheComponentsInOrder) {
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     TOptionSet o;
     o.Recursive = false;
     o.MP3valPath = "/v";
@@ -256,7 +256,7 @@ TEST(ActivateOptions, PushesValuesIntoTheComponentsInOrder) {
 
 TEST(ActivateOptions, ColumnWidthsAreRestoredOrForgotten) {
     TempDir dir;
-    TKelmRegistryEnhanced store(dir.File("settings.json"));
+    TSettingsStore store(dir.File("settings.json"));
     store.SetValue(StoreNames::MainWindowListViewInfo, QStringLiteral("10, 20"));
     TOptionSet o;
     o.RememberColumnsSize = true;

@@ -1,5 +1,5 @@
-#include "settings/KelmRegistryEnhanced.h"
 #include "settings/SettingsPrinters.h"
+#include "settings/SettingsStore.h"
 #include "testsupport/TempDir.h"
 
 #include <QFileInfo>
@@ -31,7 +31,7 @@ class Placement : public testing::TestWithParam<PlacementCase> {};
 TEST_P(Placement, RestoreFollowsTheStoredText) {
     const PlacementCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     if (c.Stored) {
         ASSERT_TRUE(store.SetStoreValue("FormInfo\\Main Window", *c.Stored));
     }
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Placement, CentringRoundsTowardsZeroForAWindowLargerThanTheScreen) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     TFormPlacement form{1201, 0, 0, 1999, TFormState::Normal};
     store.GetFormInfo("FormInfo\\Main Window", form, true, QSize(1920, 1080));
     EXPECT_EQ(form.Left, -39); // (1920 - 1999) / 2 = -39.5
@@ -88,7 +88,7 @@ TEST(Placement, CentringRoundsTowardsZeroForAWindowLargerThanTheScreen) {
 
 TEST(Placement, SavingWritesHeightLeftTopWidthState) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     const std::pair<TFormState, QString> cases[] = {
         {TFormState::Normal, "621, 266, 123, 957, wsNormal"},
         {TFormState::Maximized, "621, 266, 123, 957, wsMaximized"},
@@ -115,7 +115,7 @@ class ColumnWidths : public testing::TestWithParam<WidthsCase> {};
 TEST_P(ColumnWidths, RestoreSetsTheColumnsThatHaveAWidth) {
     const WidthsCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     if (c.Stored)
         store.SetValue("ListViewInfo\\Main Window", *c.Stored);
     QList<int> widths{1, 2, 3, 4};
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColumnWidths, ThirteenPiecesForTwelveColumns) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     const QList<int> initial{200, 300, 300, 150, 200, 200, 150, 200, 75, 150, 300, 150};
     ASSERT_TRUE(store.SetListViewInfo("ListViewInfo\\Main Window", initial));
     EXPECT_EQ(store.GetValueDefault("ListViewInfo\\Main Window", {}).toString(),
@@ -165,7 +165,7 @@ class ImportWidths : public testing::TestWithParam<ImportCase> {};
 TEST_P(ImportWidths, OldLayoutIsRewrittenWithCommaSpace) {
     const ImportCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("Old\\Main Window\\Other", 1);
     if (c.OldSizes)
         store.SetValue("Old\\Main Window\\Columns\\Sizes", *c.OldSizes);
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ImportWidths,
 
 TEST(ImportWidths, NothingHappensWithoutTheOldKey) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     EXPECT_TRUE(store.ImportListViewInfo("Old\\Main Window", "New\\Main Window", true));
     EXPECT_FALSE(store.KeyExists("New"));
     EXPECT_FALSE(QFileInfo::exists(StoreFile(dir)));
@@ -193,7 +193,7 @@ TEST(ImportWidths, NothingHappensWithoutTheOldKey) {
 
 TEST(CheckLists, SavingReplacesTheKeyWithOneValuePerItem) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("Genres\\Old", 1);
     store.SetValue("Genres\\Sub\\Deep", 1);
     ASSERT_TRUE(store.SetCheckListBox("Genres", {{"Rock", true}, {"Pop", false}}));
@@ -219,10 +219,10 @@ class CheckListRoundTrip : public testing::TestWithParam<CheckListCase> {};
 TEST_P(CheckListRoundTrip, WhatIsSavedComesBack) {
     const CheckListCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     ASSERT_TRUE(store.SetCheckListBox("Suffixes", c.Saved));
     TCheckList read{{"stale", true}};
-    TKelmRegistryEnhanced(StoreFile(dir)).GetCheckListBox("Suffixes", read, true);
+    TSettingsStore(StoreFile(dir)).GetCheckListBox("Suffixes", read, true);
     EXPECT_EQ(read, c.Restored);
 }
 
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckLists, RestoringWithoutTheKey) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     TCheckList list{{"a", false}, {"b", true}};
     store.GetCheckListBox("Suffixes", list, false);
     EXPECT_EQ(list, (TCheckList{{"a", false}, {"b", true}}));
@@ -256,7 +256,7 @@ TEST(CheckLists, RestoringWithoutTheKey) {
 
 TEST(CheckLists, AnItemIsCheckedOnlyByANonZeroInteger) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("Genres\\Five", 5);
     store.SetValue("Genres\\Minus", -1);
     store.SetValue("Genres\\Zero", 0);
@@ -274,7 +274,7 @@ TEST(CheckLists, AnItemIsCheckedOnlyByANonZeroInteger) {
 
 TEST(Menus, SavingReplacesTheKeyWithCountAndItems) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("History Lists\\Browse\\Item7", QStringLiteral("stale"));
     ASSERT_TRUE(store.SetMenu("History Lists\\Browse", {"/music/a", "/music/b"}));
     EXPECT_EQ(store.GetValueDefault("History Lists\\Browse\\Count", {}), QVariant(2));
@@ -297,7 +297,7 @@ class MenuRestore : public testing::TestWithParam<MenuCase> {};
 TEST_P(MenuRestore, EntriesFollowCount) {
     const MenuCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("History Lists\\Open\\Marker", 0); // the key exists in every case
     for (const auto& [name, value] : c.Values)
         store.SetStoreValue(QStringLiteral("History Lists\\Open\\") + name, value);
@@ -325,13 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Menus, RestoringWithoutTheKeyLeavesTheMenuAndAHugeCountIsCapped) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     QStringList menu{"old"};
     store.GetMenu("History Lists\\Open", menu);
     EXPECT_EQ(menu, QStringList{"old"});
     store.SetValue("History Lists\\Open\\Count", 2000000000);
     store.GetMenu("History Lists\\Open", menu);
-    EXPECT_EQ(menu.size(), TKelmRegistryEnhanced::MaxMenuEntries);
+    EXPECT_EQ(menu.size(), TSettingsStore::MaxMenuEntries);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Two running instances writing the store at the same time, as real processes.
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "testsupport/TempDir.h"
 
 #include <QProcess>
@@ -42,7 +42,7 @@ TEST_P(TwoProcesses, BothWritersValuesSurvive) {
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
     }
-    TKelmRegistryEnhanced store(file);
+    TSettingsStore store(file);
     int missing = 0;
     for (const QString& prefix : prefixes)
         for (int i = 0; i < Count; ++i)

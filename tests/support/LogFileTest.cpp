@@ -11,7 +11,7 @@ namespace {
 TEST(LogFile, PreviousRunsLogIsDeletedAndNothingLoggedLeavesNoFile) {
     TempDir dir;
     const QString path = dir.Write("Quenlor.log", "old run\r\n");
-    TKelmLogFile log(path);
+    TActivityLog log(path);
     EXPECT_FALSE(QFileInfo::exists(path));
     // Setting the same name again deletes nothing more and creates nothing.
     log.SetFileName(path);
@@ -21,11 +21,11 @@ TEST(LogFile, PreviousRunsLogIsDeletedAndNothingLoggedLeavesNoFile) {
 TEST(LogFile, ALogInUseByAnotherInstanceIsAppendedToNotDeleted) {
     TempDir dir;
     const QString path = dir.Write("Quenlor.log", "old run\r\n");
-    auto first = std::make_unique<TKelmLogFile>(path);
+    auto first = std::make_unique<TActivityLog>(path);
     EXPECT_FALSE(QFileInfo::exists(path));
     first->SetLogText("first");
     {
-        TKelmLogFile second(path);
+        TActivityLog second(path);
         second.SetLogText("second");
         // Setting a name again, as start-up does, deletes nothing while the other one runs.
         second.SetFileName(path);
@@ -34,13 +34,13 @@ TEST(LogFile, ALogInUseByAnotherInstanceIsAppendedToNotDeleted) {
     EXPECT_EQ(dir.Read("Quenlor.log"), QByteArray("first\r\nsecond\r\nfirst again\r\n"));
     // Once it has stopped, the log is the next run's to empty.
     first.reset();
-    TKelmLogFile third(path);
+    TActivityLog third(path);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(LogFile, TwoMessagesGiveTwoLinesInOrder) {
     TempDir dir;
-    TKelmLogFile log(dir.File("Quenlor.log"));
+    TActivityLog log(dir.File("Quenlor.log"));
     log.SetLogText("Undefined Genre // A");
     log.SetLogText(QString::fromUtf8("Zoë // Rock <> Pop ✓"));
     EXPECT_EQ(dir.Read("Quenlor.log"), QByteArray("Undefined Genre // A\r\n"
@@ -51,7 +51,7 @@ TEST(LogFile, TwoMessagesGiveTwoLinesInOrder) {
 TEST(LogFile, FolderCreatedWhenMissing) {
     TempDir dir;
     const QString path = dir.File("state/Tessaly/Varnholm/Quenlor.log");
-    TKelmLogFile log(path);
+    TActivityLog log(path);
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
     QDir(dir.File("state")).removeRecursively();
     log.SetLogText("x");
@@ -61,7 +61,7 @@ TEST(LogFile, FolderCreatedWhenMissing) {
 TEST(LogFile, KeepOldFileWhenDeleteOnChangeNameIsOff) {
     TempDir dir;
     const QString path = dir.Write("keep.log", "old\r\n");
-    TKelmLogFile log(dir.File("other.log"));
+    TActivityLog log(dir.File("other.log"));
     log.SetDeleteOnChangeName(false);
     log.SetFileName(path);
     log.SetLogText("new");
@@ -71,7 +71,7 @@ TEST(LogFile, KeepOldFileWhenDeleteOnChangeNameIsOff) {
 TEST(LogFile, DisabledWritesNothingAndSettingNameHasNoSideEffects) {
     TempDir dir;
     const QString path = dir.Write("Quenlor.log", "old\r\n");
-    TKelmLogFile log(dir.File("first.log"));
+    TActivityLog log(dir.File("first.log"));
     log.SetEnabled(false);
     log.SetFileName(path);
     log.SetFileName(dir.File("sub/x.log"));
@@ -87,7 +87,7 @@ TEST(LogFile, UnwritablePlaceIsSilent) {
     // A plain file where the folder should be: no folder can be made and nothing opened,
     // whoever runs the test.
     dir.Write("blocker", "x");
-    TKelmLogFile log(dir.File("blocker/Quenlor.log"));
+    TActivityLog log(dir.File("blocker/Quenlor.log"));
     log.SetLogText("lost");
     log.SetLogText("also lost");
     EXPECT_EQ(dir.Read("blocker"), QByteArray("x"));
@@ -96,7 +96,7 @@ TEST(LogFile, UnwritablePlaceIsSilent) {
 }
 
 TEST(LogFile, EmptyNameStandsForQuenlorLogInStateFolder) {
-    EXPECT_TRUE(TKelmLogFile::DefaultFileName().endsWith("/Tessaly/Varnholm/Quenlor.log"));
+    EXPECT_TRUE(TActivityLog::DefaultFileName().endsWith("/Tessaly/Varnholm/Quenlor.log"));
 }
 
 struct PrefixCase {
@@ -115,7 +115,7 @@ class LogFilePrefix : public testing::TestWithParam<PrefixCase> {};
 TEST_P(LogFilePrefix, BuildsPrefixFromTheSwitchedOnParts) {
     const PrefixCase& c = GetParam();
     TempDir dir;
-    TKelmLogFile log(dir.File("p.log"));
+    TActivityLog log(dir.File("p.log"));
     log.SetPrefixText(c.prefixText);
     log.SetUserName(c.userName);
     log.SetComputerName(c.computerName);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LogFile, LineIsPrefixSpaceMessage) {
     TempDir dir;
-    TKelmLogFile log(dir.File("p.log"));
+    TActivityLog log(dir.File("p.log"));
     log.SetPrefixText("Scan");
     log.SetLogText("msg");
     EXPECT_EQ(log.LogText(), "Scan - msg");

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ShellLink, NameGetsTheLnkExtension) {
-    TKelmShellLink link;
+    TShellLink link;
     link.SetFileName("/music/Song.mp3");
     EXPECT_EQ(link.FileName(), "/music/Song.lnk");
     link.SetFileName("/music/Song.LNK");
@@ -18,7 +18,7 @@ TEST(ShellLink, NameGetsTheLnkExtension) {
 TEST(ShellLink, ResolvesAnAbsoluteTargetThatExistsHere) {
     TempDir dir;
     const QString target = dir.Write("a b/Song.mp3", "x");
-    TKelmShellLink link;
+    TShellLink link;
     link.SetFileName(dir.Write("s.lnk", MakeShellLink(target.toUtf8(), {})));
     link.Read();
     EXPECT_EQ(link.Target(), target);
@@ -27,7 +27,7 @@ TEST(ShellLink, ResolvesAnAbsoluteTargetThatExistsHere) {
 TEST(ShellLink, ResolvesARelativeTargetBesideTheShortcut) {
     TempDir dir;
     const QString target = dir.Write("Album/01 - Song.mp3", "x");
-    TKelmShellLink link;
+    TShellLink link;
     // The Windows absolute path does not exist here; the relative one does.
     link.SetFileName(dir.Write("links/s.lnk", MakeShellLink("C:\\Music\\Album\\01 - Song.mp3",
                                                             "..\\Album\\01 - Song.mp3")));
@@ -48,7 +48,7 @@ TEST(ShellLink, FailsWithTheShortcutMessages) {
         {"target absent", MakeShellLink("C:\\nowhere.mp3", "nowhere.mp3"), "Read error."},
     };
     for (const Case& c : cases) {
-        TKelmShellLink link;
+        TShellLink link;
         const QString name = QString::fromLatin1(c.name) + ".lnk";
         link.SetFileName(c.bytes.isEmpty() ? dir.File(name) : dir.Write(name, c.bytes));
         try {

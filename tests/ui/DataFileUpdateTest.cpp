@@ -39,9 +39,9 @@ protected:
     TestWebServer Server{Dir.Path() + "/web"};
     ScriptedUiPort Ui;
     TOptionSet Options;
-    TKelmFlatFile UpdateList;
+    TFlatFile UpdateList;
     TReferenceData Reference;
-    TKelmLogFile Log{Dir.Path() + "/state/Quenlor.log"};
+    TActivityLog Log{Dir.Path() + "/state/Quenlor.log"};
     std::unique_ptr<TDataFileUpdate> Update;
     QStringList Statuses; // every status the window showed, in order, without repeats
 
@@ -51,7 +51,7 @@ protected:
         Dir.Write("data/MP3Genres.def", OldGenres);
         Reference.Load(DataFolder, DataFolder, Ui);
         // A reload of the table forgets this entry.
-        Reference.MP3GenresKelmFlatFile().AddVolatileData("Volatile", "", false);
+        Reference.GenresFile().AddVolatileData("Volatile", "", false);
     }
 
     // Writes the update list, checks every entry and runs the update.
@@ -70,7 +70,7 @@ protected:
         return Update->Run();
     }
     QByteArray Local(const QString& name) const { return Dir.Read("data/" + name); }
-    bool Reloaded() { return !Reference.MP3GenresKelmFlatFile().ContainsValue("Volatile"); }
+    bool Reloaded() { return !Reference.GenresFile().ContainsValue("Volatile"); }
     QStringList DataFolderFiles() const {
         return QDir(DataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }

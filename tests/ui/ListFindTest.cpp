@@ -1,5 +1,5 @@
 #include "ui/AccentFolding.h"
-#include "ui/KelmListView.h"
+#include "ui/ListView.h"
 
 #include "testsupport/ScriptedUiPort.h"
 
@@ -79,16 +79,16 @@ protected:
         return texts;
     }
 
-    TKelmTextRows Rows{3};
+    TTextRows Rows{3};
     ScriptedUiPort Ui;
-    TKelmListView List{Rows, Ui, QLocale(QLocale::English, QLocale::UnitedStates)};
+    TListView List{Rows, Ui, QLocale(QLocale::English, QLocale::UnitedStates)};
     std::vector<int> Hits;
     int Focused = 0;
     int DialogChanges = 0;
 };
 
 TEST_F(ListFindTest, FindShowsANewEmptyDialogAndStartsAtTheTop) {
-    EXPECT_EQ(List.FindOptions(), TKelmFindOptions(foIgnoreAccentedChars));
+    EXPECT_EQ(List.FindOptions(), TFindOptions(foIgnoreAccentedChars));
     EXPECT_FALSE(List.FindDialog().has_value());
     List.FindText("song");
     ASSERT_EQ(Hits, std::vector<int>{1});
@@ -172,7 +172,7 @@ TEST_F(ListFindTest, FindRefreshStartsAtTheSelectedRowOrTheTop) {
 
 struct OptionCase {
     const char* name;
-    TKelmFindOptions options;
+    TFindOptions options;
     QString text;
     std::vector<int> hits; // every hit of a search run to its end
     friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }

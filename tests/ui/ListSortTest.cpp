@@ -124,8 +124,8 @@ protected:
         return cells;
     }
 
-    TKelmTextRows Rows{3};
-    TKelmListSort List{Rows, English};
+    TTextRows Rows{3};
+    TListSort List{Rows, English};
 };
 
 TEST_F(ListSortTest, StartsUnsortedAndWithoutArrows) {
@@ -175,9 +175,9 @@ TEST_F(ListSortTest, SortIgnoresAColumnThatDoesNotExist) {
     EXPECT_EQ(List.LastSortIndex(), 1);
     EXPECT_FALSE(List.LastSortAscending());
 
-    TKelmTextRows noColumns(0);
+    TTextRows noColumns(0);
     noColumns.AddRow({"a"});
-    TKelmListSort empty(noColumns, English);
+    TListSort empty(noColumns, English);
     empty.Sort(0, true);
     empty.ColumnClick(0);
     EXPECT_EQ(empty.LastSortIndex(), -1);

@@ -46,7 +46,7 @@ protected:
     }
     QStringList Table(Page page) const {
         QStringList rows;
-        const TKelmTextRows& table = Statistics.Table(page);
+        const TTextRows& table = Statistics.Table(page);
         for (int i = 0; i < table.RowCount(); ++i)
             rows.append(table.Cells(i).join(u'|'));
         return rows;
@@ -162,7 +162,7 @@ TEST_F(StatisticsWindow, ExportsInTextOrderWithTheirHeaders) {
     Statistics.StatisticsToolButtonClick();
     EXPECT_EQ(Table(Page::Years).first(), "2004|2|50.00");
     Ui.SaveChoices.enqueue({Out.File("years.csv"), 1});
-    Statistics.ExportKelmListView(Page::Years);
+    Statistics.ExportListView(Page::Years);
     EXPECT_EQ(Out.Read("years.csv"), "\"Year\",\"Tracks\",\"% Tracks\"\r\n"
                                      "\"1999\",\"1\",\"25.00\"\r\n"
                                      "\"2004\",\"2\",\"50.00\"\r\n"
@@ -174,18 +174,18 @@ TEST_F(StatisticsWindow, ExportsInTextOrderWithTheirHeaders) {
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     // Again: a backup; any other extension writes nothing and says nothing.
     Ui.SaveChoices.enqueue({Out.File("years.csv"), 0});
-    Statistics.ExportKelmListView(Page::Artists);
+    Statistics.ExportListView(Page::Artists);
     EXPECT_TRUE(Out.Read("years.~csv").startsWith("\"Year\""));
     EXPECT_TRUE(Out.Read("years.csv").startsWith("\"Artist\",\"Albums\",\"Tracks\"\r\n"));
     for (const char* name : {"a.CSV", "a.txt", "a"}) {
         Ui.SaveChoices.enqueue({Out.File(name), 0});
-        Statistics.ExportKelmListView(Page::Genres);
+        Statistics.ExportListView(Page::Genres);
         EXPECT_FALSE(QFile::exists(Out.File(name))) << name;
     }
     EXPECT_TRUE(Ui.Messages.isEmpty());
     // A file that cannot be written is reported.
     Ui.SaveChoices.enqueue({Out.File("gone/genres.csv"), 0});
-    Statistics.ExportKelmListView(Page::Genres);
+    Statistics.ExportListView(Page::Genres);
     ASSERT_EQ(Ui.Texts(Kind::Error).size(), 1);
     EXPECT_TRUE(
         Ui.Texts(Kind::Error)[0].startsWith("Cannot write \"" + Out.File("gone/genres.csv")));

@@ -274,7 +274,7 @@ TEST_F(ToolCommands, AToolThatFailsOrCannotStartIsReported) {
     EXPECT_TRUE(Tools().Failed());
     Ui.Messages.clear();
     Tools().MP3GainToolButtonClick();
-    EXPECT_EQ(Ui.Texts(Kind::Error), QStringList{TKelmAppExec::ErrorString(11)});
+    EXPECT_EQ(Ui.Texts(Kind::Error), QStringList{TToolProcess::ErrorString(11)});
     EXPECT_FALSE(State.Busy());
     EXPECT_TRUE(State.CommandEnabled(TCommand::Browse));
 }

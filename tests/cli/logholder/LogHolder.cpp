@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString line = app.arguments().value(1);
-    TKelmLogFile log;
+    TActivityLog log;
     log.SetLogText(line);
     std::printf("ready\n");
     std::fflush(stdout);

@@ -3,7 +3,7 @@
 // Waits until GOFILE exists so that two writers start together, then writes COUNT values
 // "Race\PREFIXn" = n, each also setting "Race\Last" to PREFIX. Exit 0 when every write was
 // stored.
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,9 +21,9 @@ int main(int argc, char* argv[]) {
             return 3;
         QThread::msleep(2);
     }
-    TKelmRegistryEnhanced store(args[1]);
+    TSettingsStore store(args[1]);
     bool ok = true;
-    std::optional<TKelmRegistryEnhanced::TBatch> batch;
+    std::optional<TSettingsStore::TBatch> batch;
     if (args[5] == QStringLiteral("batch"))
         batch.emplace(store);
     for (int i = 0; i < count; ++i) {

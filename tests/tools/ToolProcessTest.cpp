@@ -1,4 +1,4 @@
-#include "tools/KelmAppExec.h"
+#include "tools/ToolProcess.h"
 #include "testsupport/ExecutableScript.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedUiPort.h"
@@ -11,20 +11,20 @@
 
 namespace {
 
-TEST(KelmAppExecTest, ExePathDropsATrailingSeparatorExceptFromTheRoot) {
+TEST(ToolProcessTest, ExePathDropsATrailingSeparatorExceptFromTheRoot) {
     const struct {
         const char* Set;
         const char* Stored;
     } cases[] = {
         {"/usr/bin/", "/usr/bin"}, {"/usr/bin", "/usr/bin"}, {"/", "/"}, {"", ""}, {"/a/", "/a"}};
     for (const auto& c : cases) {
-        TKelmAppExec exec;
+        TToolProcess exec;
         exec.SetExePath(QString::fromUtf8(c.Set));
         EXPECT_EQ(exec.ExePath(), QString::fromUtf8(c.Stored)) << c.Set;
     }
 }
 
-TEST(KelmAppExecTest, ErrorTextsByNumber) {
+TEST(ToolProcessTest, ErrorTextsByNumber) {
     const struct {
         int Number;
         const char* Text;
@@ -39,16 +39,16 @@ TEST(KelmAppExecTest, ErrorTextsByNumber) {
                  {31, ""},
                  {-1, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(TKelmAppExec::ErrorString(c.Number), QString::fromUtf8(c.Text)) << c.Number;
+        EXPECT_EQ(TToolProcess::ErrorString(c.Number), QString::fromUtf8(c.Text)) << c.Number;
 }
 
-TEST(KelmAppExecTest, CapturesStandardOutputAndExitCodeWithArgumentsPassedUnchanged) {
+TEST(ToolProcessTest, CapturesStandardOutputAndExitCodeWithArgumentsPassedUnchanged) {
     TempDir dir;
     WriteExecutableScript(dir, QStringLiteral("echoargs"),
                           "printf 'first\\r\\nsecond\\n'\n"
                           "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done\n"
                           "echo problem >&2\nexit 3\n");
-    TKelmAppExec exec;
+    TToolProcess exec;
     exec.SetExePath(dir.Path() + u'/');
     exec.SetExeName(QStringLiteral("echoargs"));
     exec.RedirectOutput = true;
@@ -73,9 +73,9 @@ TEST(KelmAppExecTest, CapturesStandardOutputAndExitCodeWithArgumentsPassedUnchan
     EXPECT_EQ(exec.CommandLine(), QStringList{dir.File(QStringLiteral("echoargs"))});
 }
 
-TEST(KelmAppExecTest, ProgramsOnPathAndInAFolder) {
+TEST(ToolProcessTest, ProgramsOnPathAndInAFolder) {
     for (const QString& folder : {QString(), QStringLiteral("/bin")}) {
-        TKelmAppExec exec;
+        TToolProcess exec;
         exec.SetExePath(folder);
         exec.SetExeName(QStringLiteral("true"));
         exec.Wait = true;
@@ -84,12 +84,12 @@ TEST(KelmAppExecTest, ProgramsOnPathAndInAFolder) {
     }
 }
 
-TEST(KelmAppExecTest, TheChildRunsInExePathOnlyWhenChangeDirIsOn) {
+TEST(ToolProcessTest, TheChildRunsInExePathOnlyWhenChangeDirIsOn) {
     TempDir dir;
     WriteExecutableScript(dir, QStringLiteral("where"), "pwd\n");
     const QString ownFolder = QDir::currentPath();
     for (const bool change : {true, false}) {
-        TKelmAppExec exec;
+        TToolProcess exec;
         exec.SetExePath(dir.Path());
         exec.SetExeName(QStringLiteral("where"));
         exec.ChangeDir = change;
@@ -103,7 +103,7 @@ TEST(KelmAppExecTest, TheChildRunsInExePathOnlyWhenChangeDirIsOn) {
     }
 }
 
-TEST(KelmAppExecTest, StartFailuresGiveTheNearestErrorText) {
+TEST(ToolProcessTest, StartFailuresGiveTheNearestErrorText) {
     TempDir dir;
     dir.Write(QStringLiteral("plain"), "not a program\n");
     QDir(dir.Path()).mkdir(QStringLiteral("folder"));
@@ -120,7 +120,7 @@ TEST(KelmAppExecTest, StartFailuresGiveTheNearestErrorText) {
     };
     for (const auto& c : cases) {
         for (const bool wait : {true, false}) {
-            TKelmAppExec exec;
+            TToolProcess exec;
             exec.SetExePath(c.Path);
             exec.SetExeName(QString::fromUtf8(c.Name));
             exec.Wait = wait;
@@ -128,20 +128,20 @@ TEST(KelmAppExecTest, StartFailuresGiveTheNearestErrorText) {
             try {
                 exec.Execute();
                 ADD_FAILURE() << c.Name << " started";
-            } catch (const EKelmAppExecWinExec& e) {
+            } catch (const EToolNotStarted& e) {
                 EXPECT_EQ(exec.ErrorNumber(), c.Number) << c.Name;
-                EXPECT_EQ(e.Message(), TKelmAppExec::ErrorString(c.Number)) << c.Name;
+                EXPECT_EQ(e.Message(), TToolProcess::ErrorString(c.Number)) << c.Name;
                 EXPECT_TRUE(exec.Output().isEmpty());
             }
         }
     }
 }
 
-TEST(KelmAppExecTest, WaitingLetsTheWindowHandleEventsAndCanBeStopped) {
+TEST(ToolProcessTest, WaitingLetsTheWindowHandleEventsAndCanBeStopped) {
     TempDir dir;
     WriteExecutableScript(dir, QStringLiteral("slow"), "echo begun\nexec sleep 30\n");
     ScriptedUiPort ui;
-    TKelmAppExec exec(&ui);
+    TToolProcess exec(&ui);
     exec.SetExePath(dir.Path());
     exec.SetExeName(QStringLiteral("slow"));
     exec.Wait = true;
@@ -153,12 +153,12 @@ TEST(KelmAppExecTest, WaitingLetsTheWindowHandleEventsAndCanBeStopped) {
     EXPECT_TRUE(exec.Crashed());
 }
 
-TEST(KelmAppExecTest, ARunWithoutWaitStartsTheProgramAndReturns) {
+TEST(ToolProcessTest, ARunWithoutWaitStartsTheProgramAndReturns) {
     TempDir dir;
     const QString mark = dir.File(QStringLiteral("mark"));
     WriteExecutableScript(dir, QStringLiteral("touchit"), "echo ran > \"$1\"\n");
     ScriptedUiPort ui;
-    TKelmAppExec exec(&ui);
+    TToolProcess exec(&ui);
     exec.SetExePath(dir.Path());
     exec.SetExeName(QStringLiteral("touchit"));
     exec.ExeParams = {mark};
@@ -179,12 +179,12 @@ TEST(KelmAppExecTest, ARunWithoutWaitStartsTheProgramAndReturns) {
                                          "False.")});
 }
 
-TEST(KelmAppExecTest, AWindowsProgramRunsThroughWine) {
+TEST(ToolProcessTest, AWindowsProgramRunsThroughWine) {
     TempDir dir;
     TempDir bin;
     WriteExecutableScript(bin, QStringLiteral("wine"), "printf '%s\\n' \"$@\"\n");
     dir.Write(QStringLiteral("Tool.exe"), "MZ");
-    TKelmAppExec exec;
+    TToolProcess exec;
     exec.SetExePath(dir.Path());
     exec.SetExeName(QStringLiteral("Tool.exe"));
     exec.ExeParams = {QStringLiteral("/fn:Z:\\a b.mp3")};

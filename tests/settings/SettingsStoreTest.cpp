@@ -1,4 +1,4 @@
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 #include "testsupport/ScriptedUiPort.h"
 #include "testsupport/TempDir.h"
 
@@ -32,7 +32,7 @@ class StorePaths : public testing::TestWithParam<PathCase> {};
 TEST_P(StorePaths, ValuePathNamesTheValueItShould) {
     const PathCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     ASSERT_TRUE(store.SetValue(QString::fromUtf8(c.Written), 7));
     const QVariant read = store.GetValueDefault(QString::fromUtf8(c.Read), -1);
     EXPECT_EQ(read.toInt(), c.Found ? 7 : -1);
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StorePaths, WritingCreatesEveryMissingParentKeyBelowTheRoot) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     EXPECT_FALSE(store.KeyExists("A"));
     ASSERT_TRUE(store.SetValue("A\\B\\C", QStringLiteral("x")));
     EXPECT_TRUE(store.KeyExists("A"));
@@ -62,14 +62,14 @@ TEST(StorePaths, WritingCreatesEveryMissingParentKeyBelowTheRoot) {
     EXPECT_FALSE(store.KeyExists("A\\B\\C")); // C is a value
 
     // The tree lives below Software\Tessaly\Varnholm of the per-user store.
-    TKelmRegistryEnhanced top(StoreFile(dir));
+    TSettingsStore top(StoreFile(dir));
     top.SetKey("Software");
     EXPECT_EQ(top.GetValueDefault("Tessaly\\Varnholm\\A\\B\\C", {}).toString(), "x");
 }
 
 TEST(StorePaths, ANameKeepsTheSpellingItWasCreatedWith) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("Options\\MP3tagPath", QStringLiteral("/a"));
     store.SetValue("OPTIONS\\Mp3tagPath", QStringLiteral("/b"));
     const QByteArray file = dir.Read("Tessaly/Varnholm/settings.json");
@@ -93,10 +93,10 @@ class StoreRoot : public testing::TestWithParam<RootCase> {};
 TEST_P(StoreRoot, RootKeyIsNormalisedOrDisablesTheStore) {
     const RootCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced reference(StoreFile(dir));
+    TSettingsStore reference(StoreFile(dir));
     ASSERT_TRUE(reference.SetValue("Options\\Recursive", true));
 
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetKey(QString::fromUtf8(c.Key));
     EXPECT_EQ(store.GetValueDefault("Options\\Recursive", 5).toInt(), c.Enabled ? 1 : 5);
     EXPECT_EQ(store.KeyExists("Options"), c.Enabled);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct KindCase {
     const char* Name;
-    std::function<bool(TKelmRegistryEnhanced&, const QString&)> Write;
+    std::function<bool(TSettingsStore&, const QString&)> Write;
     QVariant Expected; // what GetValueDefault answers, kind included
 };
 void PrintTo(const KindCase& c, std::ostream* os) {
@@ -131,17 +131,17 @@ class StoreKinds : public testing::TestWithParam<KindCase> {};
 TEST_P(StoreKinds, ValueComesBackInTheKindItWasStored) {
     const KindCase& c = GetParam();
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     ASSERT_TRUE(c.Write(store, "Kinds\\V"));
     const QVariant read = store.GetValueDefault("Kinds\\V", QStringLiteral("default"));
     EXPECT_EQ(read.typeId(), c.Expected.typeId());
     EXPECT_EQ(read, c.Expected);
     // The same through the file, in a fresh instance.
-    TKelmRegistryEnhanced other(StoreFile(dir));
+    TSettingsStore other(StoreFile(dir));
     EXPECT_EQ(other.GetValueDefault("kinds\\v", QStringLiteral("default")), c.Expected);
 }
 
-using W = TKelmRegistryEnhanced;
+using W = TSettingsStore;
 INSTANTIATE_TEST_SUITE_P(
     Table, StoreKinds,
     testing::Values(
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StoreKinds, RewritingAValueChangesItsKind) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("Options\\ProxyPort", 8080);
     store.SetValue("Options\\ProxyPort", QStringLiteral("8080"));
     EXPECT_EQ(store.GetValueDefault("Options\\ProxyPort", {}).typeId(), QMetaType::QString);
@@ -193,7 +193,7 @@ TEST(StoreKinds, RewritingAValueChangesItsKind) {
 
 TEST(StoreDelete, DeleteKeyTakesEverythingBelowAndAnswersWhetherItDeleted) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     store.SetValue("History Lists\\Browse\\Item0", QStringLiteral("/music"));
     store.SetValue("History Lists\\Open\\Count", 0);
     store.SetValue("Keep", 1);
@@ -228,7 +228,7 @@ TEST_P(StoreFailures, ReadsAnswerTheirDefaultsAndNothingStopsTheProgram) {
     TempDir dir;
     c.Prepare(dir);
     ScriptedUiPort ui;
-    TKelmRegistryEnhanced store(StoreFile(dir), &ui);
+    TSettingsStore store(StoreFile(dir), &ui);
     EXPECT_EQ(store.GetValueDefault("Options\\Recursive", 9).toInt(), 9);
     EXPECT_EQ(store.GetValueDefault("Options", 9).toInt(), 9); // a key is no value
     EXPECT_FALSE(store.KeyExists("Options\\Deeper"));
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoreFailures, AStoreThatCannotBeReadIsNotReplaced) {
     TempDir dir;
     QDir().mkpath(dir.File("Tessaly/Varnholm/settings.json/inside"));
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     EXPECT_FALSE(store.SetValue("A", 1));
     EXPECT_FALSE(store.DeleteKey("A"));
     EXPECT_TRUE(QFileInfo(dir.File("Tessaly/Varnholm/settings.json/inside")).isDir());
@@ -291,7 +291,7 @@ TEST_P(StoreDamage, DamagedFileIsKeptAsideReportedOnceAndTheStoreStartsEmpty) {
     const QByteArray damaged(c.Content);
     dir.Write("Tessaly/Varnholm/settings.json", damaged);
     ScriptedUiPort ui;
-    TKelmRegistryEnhanced store(StoreFile(dir), &ui);
+    TSettingsStore store(StoreFile(dir), &ui);
 
     EXPECT_EQ(store.GetValueDefault("Options\\Recursive", 5).toInt(), 5);
     ASSERT_EQ(ui.Messages.size(), 1);
@@ -331,14 +331,14 @@ TEST(StoreDamage, AWriteAlsoKeepsTheDamagedFileAndNumbersTheCopies) {
     dir.Write("Tessaly/Varnholm/settings.json.bad.1", "second");
     dir.Write("Tessaly/Varnholm/settings.json", "third");
     ScriptedUiPort ui;
-    TKelmRegistryEnhanced store(StoreFile(dir), &ui);
+    TSettingsStore store(StoreFile(dir), &ui);
     EXPECT_TRUE(store.SetValue("A", 1));
     EXPECT_EQ(dir.Read("Tessaly/Varnholm/settings.json.bad"), "first");
     EXPECT_EQ(dir.Read("Tessaly/Varnholm/settings.json.bad.1"), "second");
     EXPECT_EQ(dir.Read("Tessaly/Varnholm/settings.json.bad.2"), "third");
     ASSERT_EQ(ui.Texts(ScriptedUiPort::Kind::Warning).size(), 1);
     EXPECT_TRUE(ui.Texts(ScriptedUiPort::Kind::Warning)[0].contains("settings.json.bad.2"));
-    EXPECT_EQ(TKelmRegistryEnhanced(StoreFile(dir)).GetValueDefault("A", 0).toInt(), 1);
+    EXPECT_EQ(TSettingsStore(StoreFile(dir)).GetValueDefault("A", 0).toInt(), 1);
 }
 
 // A file far larger than settings ever grow is set aside without being read: every read of a
@@ -353,7 +353,7 @@ TEST(StoreDamage, AFileFarTooLargeIsKeptAsideUnread) {
         ASSERT_TRUE(file.resize(Size));
     }
     ScriptedUiPort ui;
-    TKelmRegistryEnhanced store(StoreFile(dir), &ui);
+    TSettingsStore store(StoreFile(dir), &ui);
     EXPECT_EQ(store.GetValueDefault("Options\\Recursive", 5).toInt(), 5);
     const QStringList warnings = ui.Texts(ScriptedUiPort::Kind::Warning);
     ASSERT_EQ(warnings.size(), 1);
@@ -371,8 +371,8 @@ TEST(StoreDamage, AFileFarTooLargeIsKeptAsideUnread) {
 
 TEST(StoreInstances, EachInstanceSeesTheOthersWritesAtOnce) {
     TempDir dir;
-    TKelmRegistryEnhanced a(StoreFile(dir));
-    TKelmRegistryEnhanced b(StoreFile(dir));
+    TSettingsStore a(StoreFile(dir));
+    TSettingsStore b(StoreFile(dir));
     ASSERT_TRUE(a.SetValue("Options\\Recursive", false));
     ASSERT_TRUE(b.SetValue("Options\\MaxSearchDepth", 3));
     EXPECT_EQ(a.GetValueDefault("Options\\MaxSearchDepth", 0).toInt(), 3);
@@ -384,27 +384,27 @@ TEST(StoreInstances, EachInstanceSeesTheOthersWritesAtOnce) {
 
 TEST(StoreInstances, ABatchWritesOnceWhenItEnds) {
     TempDir dir;
-    TKelmRegistryEnhanced store(StoreFile(dir));
+    TSettingsStore store(StoreFile(dir));
     {
-        TKelmRegistryEnhanced::TBatch batch(store);
+        TSettingsStore::TBatch batch(store);
         store.SetValue("A", 1);
         store.SetValue("B", QStringLiteral("b"));
         EXPECT_EQ(store.GetValueDefault("A", 0).toInt(), 1); // the batch reads its own writes
         EXPECT_FALSE(QFileInfo::exists(StoreFile(dir)));
         EXPECT_TRUE(batch.Commit());
     }
-    TKelmRegistryEnhanced other(StoreFile(dir));
+    TSettingsStore other(StoreFile(dir));
     EXPECT_EQ(other.GetValueDefault("A", 0).toInt(), 1);
     EXPECT_EQ(other.GetValueDefault("B", {}).toString(), "b");
 }
 
 TEST(StoreInstances, AReadOnlyBatchSeesOneStateAndRefusesWrites) {
     TempDir dir;
-    TKelmRegistryEnhanced a(StoreFile(dir));
-    TKelmRegistryEnhanced b(StoreFile(dir));
+    TSettingsStore a(StoreFile(dir));
+    TSettingsStore b(StoreFile(dir));
     ASSERT_TRUE(a.SetValue("A", 1));
     {
-        TKelmRegistryEnhanced::TBatch snapshot(a, TKelmRegistryEnhanced::TBatch::Mode::ReadOnly);
+        TSettingsStore::TBatch snapshot(a, TSettingsStore::TBatch::Mode::ReadOnly);
         EXPECT_TRUE(b.SetValue("A", 2)); // takes no lock, so the other instance goes on
         EXPECT_EQ(a.GetValueDefault("A", 0).toInt(), 1);
         EXPECT_FALSE(a.SetValue("B", 1));
@@ -417,8 +417,8 @@ TEST(StoreInstances, AReadOnlyBatchSeesOneStateAndRefusesWrites) {
 TEST(StoreInstances, ABatchThatCannotStoreAnswersFalse) {
     TempDir dir;
     dir.Write("Tessaly/Varnholm", "not a folder");
-    TKelmRegistryEnhanced store(StoreFile(dir));
-    TKelmRegistryEnhanced::TBatch batch(store);
+    TSettingsStore store(StoreFile(dir));
+    TSettingsStore::TBatch batch(store);
     EXPECT_FALSE(store.SetValue("A", 1));
     EXPECT_FALSE(batch.Commit());
     EXPECT_FALSE(store.LastError().isEmpty());

@@ -29,14 +29,13 @@ struct TFormPlacement {
 // "\" between names ("Options\Recursive", "History Lists\Browse"); names compare without regard
 // to case. No operation raises an error or stops the program: a write that cannot be done
 // answers false and changes nothing, a read that cannot be done answers its default.
-class TKelmRegistryEnhanced {
+class TSettingsStore {
 public:
     static inline const QString DefaultKey = QStringLiteral("Software\\Tessaly\\Varnholm");
     // $XDG_CONFIG_HOME/Tessaly/Varnholm/settings.json
     static QString DefaultFileName();
 
-    explicit TKelmRegistryEnhanced(const QString& fileName = DefaultFileName(),
-                                   UiPort* ui = nullptr);
+    explicit TSettingsStore(const QString& fileName = DefaultFileName(), UiPort* ui = nullptr);
 
     const QString& FileName() const { return FFile.FileName(); }
     // The root key all paths are below. An empty root (or "\") disables the component: writes
@@ -96,7 +95,7 @@ public:
     class TBatch {
     public:
         enum class Mode { Write, ReadOnly };
-        explicit TBatch(TKelmRegistryEnhanced& store, Mode mode = Mode::Write);
+        explicit TBatch(TSettingsStore& store, Mode mode = Mode::Write);
         ~TBatch();
         TBatch(const TBatch&) = delete;
         TBatch& operator=(const TBatch&) = delete;
@@ -104,7 +103,7 @@ public:
         bool Commit();
 
     private:
-        TKelmRegistryEnhanced* FStore;
+        TSettingsStore* FStore;
     };
 
     // Why the last failed write failed.

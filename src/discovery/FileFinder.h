@@ -33,7 +33,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TFileType)
 // skipped with everything below them; dangling links, named pipes and devices are not listed.
 // Names that do not survive decoding to text and back (bytes that are not valid UTF-8) cannot
 // be opened again by path, so they are not listed; SkippedNames() names them for a log.
-class TKelmFileFind {
+class TFileFinder {
 public:
     // Called before a folder's own files are added, with the folder and the number of files
     // found so far; returning false stops the search where it is.

@@ -1,4 +1,4 @@
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 
 #include "discovery/FileNamePattern.h"
 #include "discovery/FilePaths.h"
@@ -79,7 +79,7 @@ bool IsAscii(const QByteArray& bytes) {
 class TWalk {
 public:
     TWalk(const TFileNamePattern& pattern, bool listHidden, bool recursive,
-          const TKelmFileFind::TFolderCallback& onFolder, QStringList& found, QStringList& skipped)
+          const TFileFinder::TFolderCallback& onFolder, QStringList& found, QStringList& skipped)
         : FPattern(pattern), FListHidden(listHidden), FRecursive(recursive), FOnFolder(onFolder),
           FFound(found), FSkipped(skipped) {}
 
@@ -182,7 +182,7 @@ private:
     const TFileNamePattern& FPattern;
     const bool FListHidden;
     const bool FRecursive;
-    const TKelmFileFind::TFolderCallback& FOnFolder;
+    const TFileFinder::TFolderCallback& FOnFolder;
     QStringList& FFound;
     QStringList& FSkipped;
     std::unordered_set<TFolderId, TFolderIdHash> FVisited;
@@ -200,22 +200,22 @@ QString WithoutTrailingSeparators(QString folder) {
 
 } // namespace
 
-void TKelmFileFind::SetStartDir(const QString& folders) {
+void TFileFinder::SetStartDir(const QString& folders) {
     SetStartDirs(folders.split(u';'));
 }
 
-void TKelmFileFind::SetStartDirs(const QStringList& folders) {
+void TFileFinder::SetStartDirs(const QStringList& folders) {
     FStartDir.clear();
     for (const QString& folder : folders)
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             FStartDir.append(WithoutTrailingSeparators(folder));
 }
 
-void TKelmFileFind::SetFilePattern(const QString& patterns) {
+void TFileFinder::SetFilePattern(const QString& patterns) {
     FFilePattern = patterns.split(u';');
 }
 
-void TKelmFileFind::Execute() {
+void TFileFinder::Execute() {
     FFilesFound.clear();
     FSkippedNames.clear();
     FStopped = false;
@@ -240,7 +240,7 @@ void TKelmFileFind::Execute() {
     }
 }
 
-QString TKelmFileFind::BaseFolder() const {
+QString TFileFinder::BaseFolder() const {
     if (FStartDir.isEmpty())
         return {};
     // Compare with a trailing "/" so that a folder shares its whole self with a folder below it.
@@ -257,7 +257,7 @@ QString TKelmFileFind::BaseFolder() const {
     return base;
 }
 
-std::function<bool(const QString&)> TKelmFileFind::DepthFilter(int minDepth, int maxDepth) const {
+std::function<bool(const QString&)> TFileFinder::DepthFilter(int minDepth, int maxDepth) const {
     if (FStartDir.isEmpty())
         return [](const QString&) { return true; };
     const int baseDepth = PathDepth(BaseFolder());
@@ -267,7 +267,7 @@ std::function<bool(const QString&)> TKelmFileFind::DepthFilter(int minDepth, int
     };
 }
 
-qsizetype TKelmFileFind::FilterFilesFoundDepth(int minDepth, int maxDepth) {
+qsizetype TFileFinder::FilterFilesFoundDepth(int minDepth, int maxDepth) {
     if (FStartDir.isEmpty())
         return 0;
     const auto keep = DepthFilter(minDepth, maxDepth);

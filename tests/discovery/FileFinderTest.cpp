@@ -1,4 +1,4 @@
-#include "discovery/KelmFileFind.h"
+#include "discovery/FileFinder.h"
 #include "discovery/MP3FileSearch.h"
 #include "settings/OptionSet.h"
 #include "testsupport/QtPrinters.h"
@@ -53,7 +53,7 @@ protected:
     }
 
     TempDir dir;
-    TKelmFileFind find;
+    TFileFinder find;
 };
 
 // Upper-cased, "_" (0x5F) sorts after the letters and "é" after both; "A" and "a" are equal
@@ -182,7 +182,7 @@ TEST_F(LibraryTree, FilesHandedOverDuringTheWalkAreTheResult) {
         options.Recursive = c.Recursive;
         options.LimitSearchDepth = c.LimitDepth;
         options.MaxSearchDepth = c.MaxDepth;
-        TKelmFileFind search;
+        TFileFinder search;
         PrepareMP3FileSearch(search, dir.Path(), options);
         QStringList handed;
         int calls = 0;
@@ -192,7 +192,7 @@ TEST_F(LibraryTree, FilesHandedOverDuringTheWalkAreTheResult) {
         });
         EXPECT_EQ(handed, result) << c.Name;
         EXPECT_EQ(search.Stopped(), c.StopAtCall > 0) << c.Name;
-        TKelmFileFind plain;
+        TFileFinder plain;
         PrepareMP3FileSearch(plain, dir.Path(), options);
         const QStringList whole = RunMP3FileSearch(plain, options);
         if (c.StopAtCall == 0)
@@ -202,13 +202,13 @@ TEST_F(LibraryTree, FilesHandedOverDuringTheWalkAreTheResult) {
     }
 }
 
-TEST(KelmFileFind, StartDirSplitsAtSemicolonsAndDropsWhatIsNoFolder) {
+TEST(FileFinder, StartDirSplitsAtSemicolonsAndDropsWhatIsNoFolder) {
     TempDir dir;
     dir.Write("p/1.mp3", "x");
     dir.Write("q/2.mp3", "x");
     dir.Write("p;q/3.mp3", "x");
     dir.Write("file.mp3", "x");
-    TKelmFileFind find;
+    TFileFinder find;
     find.SetFilePattern("*.mp3");
     // The folder "p;q" is taken as "<dir>/p" and the relative "q", which is no folder here.
     find.SetStartDir(dir.File("p;q"));
@@ -230,11 +230,11 @@ TEST(KelmFileFind, StartDirSplitsAtSemicolonsAndDropsWhatIsNoFolder) {
     EXPECT_THAT(Relative(RunMP3FileSearch(find, TOptionSet()), dir), ElementsAre("p;q/3.mp3"));
 }
 
-TEST(KelmFileFind, SameStartFolderTwiceCountsDepthFromThatFolder) {
+TEST(FileFinder, SameStartFolderTwiceCountsDepthFromThatFolder) {
     TempDir dir;
     dir.Write("p/1.mp3", "x");
     dir.Write("p/sub/2.mp3", "x");
-    TKelmFileFind find;
+    TFileFinder find;
     find.SetFilePattern("*.mp3");
     find.SetStartDir(dir.File("p") + u';' + dir.File("p"));
     find.Execute();
@@ -243,8 +243,8 @@ TEST(KelmFileFind, SameStartFolderTwiceCountsDepthFromThatFolder) {
     EXPECT_THAT(Relative(find.FilesFound(), dir), ElementsAre("p/1.mp3", "p/1.mp3"));
 }
 
-TEST(KelmFileFind, WithoutStartFolderFindsNothingAndFiltersNothing) {
-    TKelmFileFind find;
+TEST(FileFinder, WithoutStartFolderFindsNothingAndFiltersNothing) {
+    TFileFinder find;
     find.SetStartDir("/no/such/folder");
     EXPECT_THAT(find.StartDir(), IsEmpty());
     find.Execute();
@@ -253,14 +253,14 @@ TEST(KelmFileFind, WithoutStartFolderFindsNothingAndFiltersNothing) {
     EXPECT_EQ(find.BaseFolder(), QString());
 }
 
-TEST(KelmFileFind, RootFolderKeepsItsSeparator) {
-    TKelmFileFind find;
+TEST(FileFinder, RootFolderKeepsItsSeparator) {
+    TFileFinder find;
     find.SetStartDir("/");
     EXPECT_THAT(find.StartDir(), ElementsAre("/"));
     EXPECT_EQ(find.BaseFolder(), "/");
 }
 
-TEST(KelmFileFind, FollowsLinksOnceEndsLoopsAndSkipsWhatIsNoFile) {
+TEST(FileFinder, FollowsLinksOnceEndsLoopsAndSkipsWhatIsNoFile) {
     TempDir dir;
     dir.Write("a/x.mp3", "x");
     dir.Write("z/real.mp3", "x");
@@ -273,7 +273,7 @@ TEST(KelmFileFind, FollowsLinksOnceEndsLoopsAndSkipsWhatIsNoFile) {
     Link("nowhere", dir.File("gone"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.mp3")).constData(), 0600), 0);
 
-    TKelmFileFind find;
+    TFileFinder find;
     find.SetFilePattern("*.mp3");
     find.SetStartDir(dir.Path());
     find.Execute();
@@ -288,13 +288,13 @@ TEST(KelmFileFind, FollowsLinksOnceEndsLoopsAndSkipsWhatIsNoFile) {
                 ElementsAre("linked.mp3", "a/x.mp3", "y/real.mp3"));
 }
 
-TEST(KelmFileFind, SkipsAFolderRemovedDuringTheSearch) {
+TEST(FileFinder, SkipsAFolderRemovedDuringTheSearch) {
     TempDir dir;
     dir.Write("a/1.mp3", "x");
     dir.Write("b/2.mp3", "x");
     dir.Write("b/deeper/3.mp3", "x");
     dir.Write("c/4.mp3", "x");
-    TKelmFileFind find;
+    TFileFinder find;
     find.SetFilePattern("*.mp3");
     find.SetStartDir(dir.Path());
     find.SetOnFolder([&](const QString& folder, qsizetype) {
@@ -307,7 +307,7 @@ TEST(KelmFileFind, SkipsAFolderRemovedDuringTheSearch) {
     EXPECT_FALSE(find.Stopped());
 }
 
-TEST(KelmFileFind, SkipsAFolderWithoutPermission) {
+TEST(FileFinder, SkipsAFolderWithoutPermission) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root; the removed-folder test covers skipping";
     TempDir dir;
@@ -316,7 +316,7 @@ TEST(KelmFileFind, SkipsAFolderWithoutPermission) {
     dir.Write("z/3.mp3", "x");
     const QByteArray locked = QFile::encodeName(dir.File("locked"));
     ASSERT_EQ(::chmod(locked.constData(), 0), 0);
-    TKelmFileFind find;
+    TFileFinder find;
     find.SetFilePattern("*.mp3");
     find.SetStartDir(dir.Path());
     find.Execute();
@@ -324,7 +324,7 @@ TEST(KelmFileFind, SkipsAFolderWithoutPermission) {
     EXPECT_THAT(Relative(find.FilesFound(), dir), ElementsAre("a/1.mp3", "z/3.mp3"));
 }
 
-TEST(KelmFileFind, ListsNewlinesInNamesAndSkipsNamesThatAreNotText) {
+TEST(FileFinder, ListsNewlinesInNamesAndSkipsNamesThatAreNotText) {
     TempDir dir;
     const QByteArray root = QFile::encodeName(dir.Path()) + '/';
     const auto create = [&](const QByteArray& name) {
@@ -338,7 +338,7 @@ TEST(KelmFileFind, ListsNewlinesInNamesAndSkipsNamesThatAreNotText) {
     ASSERT_EQ(::mkdir((root + "dir\xFE").constData(), 0700), 0);
     create("dir\xFE/inside.mp3");
 
-    TKelmFileFind find;
+    TFileFinder find;
     find.SetFilePattern("*.mp3");
     find.SetStartDir(dir.Path());
     find.Execute();

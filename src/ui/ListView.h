@@ -5,8 +5,8 @@
 
 // The list control without its pixels: the rows it shows, sorted by a clicked column and
 // searched by the find. The desktop program draws it as a table view over the same rows.
-class TKelmListView : public TKelmListSort, public TKelmListFind {
+class TListView : public TListSort, public TListFind {
 public:
-    TKelmListView(TKelmListRows& rows, UiPort& ui, const QLocale& locale = QLocale())
-        : TKelmListSort(rows, locale), TKelmListFind(rows, ui) {}
+    TListView(TListRows& rows, UiPort& ui, const QLocale& locale = QLocale())
+        : TListSort(rows, locale), TListFind(rows, ui) {}
 };

@@ -1,21 +1,20 @@
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 
 #include "support/PlatformFolders.h"
 
 #include <cstring>
 
-QString TKelmRegistryEnhanced::DefaultFileName() {
+QString TSettingsStore::DefaultFileName() {
     return PlatformFolders::ConfigFolder() + QStringLiteral("/settings.json");
 }
 
-TKelmRegistryEnhanced::TKelmRegistryEnhanced(const QString& fileName, UiPort* ui)
-    : FFile(fileName, ui) {}
+TSettingsStore::TSettingsStore(const QString& fileName, UiPort* ui) : FFile(fileName, ui) {}
 
-QStringList TKelmRegistryEnhanced::SplitPath(const QString& path) {
+QStringList TSettingsStore::SplitPath(const QString& path) {
     return path.split(u'\\', Qt::SkipEmptyParts);
 }
 
-TKelmRegistryEnhanced::TValuePath TKelmRegistryEnhanced::SplitValuePath(const QString& path) {
+TSettingsStore::TValuePath TSettingsStore::SplitValuePath(const QString& path) {
     TValuePath result;
     result.Keys = SplitPath(path);
     if (!result.Keys.isEmpty())
@@ -23,25 +22,25 @@ TKelmRegistryEnhanced::TValuePath TKelmRegistryEnhanced::SplitValuePath(const QS
     return result;
 }
 
-QStringList TKelmRegistryEnhanced::RootPath() const {
+QStringList TSettingsStore::RootPath() const {
     return SplitPath(FKey);
 }
 
-const TStoreKey* TKelmRegistryEnhanced::FindKey(const QStringList& keys) const {
+const TStoreKey* TSettingsStore::FindKey(const QStringList& keys) const {
     const QStringList root = RootPath();
     if (root.isEmpty())
         return nullptr;
     return FFile.Read().FindPath(root + keys);
 }
 
-const TStoreValue* TKelmRegistryEnhanced::FindValue(const QString& AValue) const {
+const TStoreValue* TSettingsStore::FindValue(const QString& AValue) const {
     const TValuePath path = SplitValuePath(AValue);
     const TStoreKey* key = FindKey(path.Keys);
     return key ? key->FindValue(path.Name) : nullptr;
 }
 
-bool TKelmRegistryEnhanced::ModifyKey(const QStringList& keys, bool create,
-                                      const std::function<bool(TStoreKey&)>& change) {
+bool TSettingsStore::ModifyKey(const QStringList& keys, bool create,
+                               const std::function<bool(TStoreKey&)>& change) {
     const QStringList root = RootPath();
     if (root.isEmpty())
         return false;
@@ -54,11 +53,11 @@ bool TKelmRegistryEnhanced::ModifyKey(const QStringList& keys, bool create,
     return stored && found;
 }
 
-bool TKelmRegistryEnhanced::KeyExists(const QString& ASubKey) const {
+bool TSettingsStore::KeyExists(const QString& ASubKey) const {
     return FindKey(SplitPath(ASubKey)) != nullptr;
 }
 
-bool TKelmRegistryEnhanced::SetStoreValue(const QString& AValue, const TStoreValue& AValueData) {
+bool TSettingsStore::SetStoreValue(const QString& AValue, const TStoreValue& AValueData) {
     const TValuePath path = SplitValuePath(AValue);
     return ModifyKey(path.Keys, true, [&](TStoreKey& key) {
         const TStoreValue* old = key.FindValue(path.Name);
@@ -69,34 +68,34 @@ bool TKelmRegistryEnhanced::SetStoreValue(const QString& AValue, const TStoreVal
     });
 }
 
-bool TKelmRegistryEnhanced::SetValue(const QString& AValue, bool AValueData) {
+bool TSettingsStore::SetValue(const QString& AValue, bool AValueData) {
     return SetStoreValue(AValue, qint32(AValueData ? 1 : 0));
 }
 
-bool TKelmRegistryEnhanced::SetValue(const QString& AValue, int AValueData) {
+bool TSettingsStore::SetValue(const QString& AValue, int AValueData) {
     return SetStoreValue(AValue, qint32(AValueData));
 }
 
-bool TKelmRegistryEnhanced::SetValue(const QString& AValue, const QString& AValueData) {
+bool TSettingsStore::SetValue(const QString& AValue, const QString& AValueData) {
     return SetStoreValue(AValue, AValueData);
 }
 
-bool TKelmRegistryEnhanced::SetValue(const QString& AValue, const char* AValueData) {
+bool TSettingsStore::SetValue(const QString& AValue, const char* AValueData) {
     return SetStoreValue(AValue, QString::fromUtf8(AValueData));
 }
 
-bool TKelmRegistryEnhanced::SetValue(const QString& AValue, double AValueData) {
+bool TSettingsStore::SetValue(const QString& AValue, double AValueData) {
     QByteArray bytes(sizeof AValueData, Qt::Uninitialized);
     std::memcpy(bytes.data(), &AValueData, sizeof AValueData);
     return SetStoreValue(AValue, bytes);
 }
 
-bool TKelmRegistryEnhanced::SetValue(const QString& AValue, const QByteArray& AValueData) {
+bool TSettingsStore::SetValue(const QString& AValue, const QByteArray& AValueData) {
     return SetStoreValue(AValue, AValueData);
 }
 
-QVariant TKelmRegistryEnhanced::GetValueDefault(const QString& AValue,
-                                                const QVariant& AValueDataDefault) const {
+QVariant TSettingsStore::GetValueDefault(const QString& AValue,
+                                         const QVariant& AValueDataDefault) const {
     const TStoreValue* value = FindValue(AValue);
     if (!value)
         return AValueDataDefault;
@@ -107,7 +106,7 @@ QVariant TKelmRegistryEnhanced::GetValueDefault(const QString& AValue,
     return QVariant(int(std::get<QByteArray>(*value).size()));
 }
 
-bool TKelmRegistryEnhanced::DeleteKey(const QString& AKey) {
+bool TSettingsStore::DeleteKey(const QString& AKey) {
     QStringList keys = SplitPath(AKey);
     if (keys.isEmpty())
         return false;
@@ -118,7 +117,7 @@ bool TKelmRegistryEnhanced::DeleteKey(const QString& AKey) {
            removed;
 }
 
-bool TKelmRegistryEnhanced::DeleteValue(const QString& AValue) {
+bool TSettingsStore::DeleteValue(const QString& AValue) {
     const TValuePath path = SplitValuePath(AValue);
     bool removed = false;
     return ModifyKey(path.Keys, false,
@@ -126,8 +125,8 @@ bool TKelmRegistryEnhanced::DeleteValue(const QString& AValue) {
            removed;
 }
 
-bool TKelmRegistryEnhanced::ReplaceKey(const QString& ASubKey,
-                                       const std::function<void(TStoreKey&)>& fill) {
+bool TSettingsStore::ReplaceKey(const QString& ASubKey,
+                                const std::function<void(TStoreKey&)>& fill) {
     const QStringList keys = SplitPath(ASubKey);
     if (keys.isEmpty())
         return false;
@@ -142,15 +141,15 @@ bool TKelmRegistryEnhanced::ReplaceKey(const QString& ASubKey,
     });
 }
 
-TKelmRegistryEnhanced::TBatch::TBatch(TKelmRegistryEnhanced& store, Mode mode) : FStore(&store) {
+TSettingsStore::TBatch::TBatch(TSettingsStore& store, Mode mode) : FStore(&store) {
     FStore->FFile.BeginBatch(mode == Mode::Write);
 }
 
-TKelmRegistryEnhanced::TBatch::~TBatch() {
+TSettingsStore::TBatch::~TBatch() {
     Commit();
 }
 
-bool TKelmRegistryEnhanced::TBatch::Commit() {
+bool TSettingsStore::TBatch::Commit() {
     if (!FStore)
         return true;
     const bool ok = FStore->FFile.EndBatch();

@@ -1,7 +1,7 @@
 // The four layouts the store keeps user-interface state in: window placement, column widths,
 // check lists and menus of recent entries.
 #include "settings/IntegerText.h"
-#include "settings/KelmRegistryEnhanced.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -21,15 +21,15 @@ QString FormStateText(TFormState state) {
 
 } // namespace
 
-bool TKelmRegistryEnhanced::SetFormInfo(const QString& AValue, const TFormPlacement& AForm) {
+bool TSettingsStore::SetFormInfo(const QString& AValue, const TFormPlacement& AForm) {
     const QStringList pieces = {QString::number(AForm.Height), QString::number(AForm.Left),
                                 QString::number(AForm.Top), QString::number(AForm.Width),
                                 FormStateText(AForm.State)};
     return SetValue(AValue, pieces.join(PieceSeparator));
 }
 
-void TKelmRegistryEnhanced::GetFormInfo(const QString& AValue, TFormPlacement& AForm,
-                                        bool CenterDefault, const QSize& screenSize) const {
+void TSettingsStore::GetFormInfo(const QString& AValue, TFormPlacement& AForm, bool CenterDefault,
+                                 const QSize& screenSize) const {
     const TStoreValue* value = FindValue(AValue);
     const QString* text = value ? std::get_if<QString>(value) : nullptr;
     if (!value || (text && text->isEmpty())) {
@@ -58,16 +58,14 @@ void TKelmRegistryEnhanced::GetFormInfo(const QString& AValue, TFormPlacement& A
         AForm.State = TFormState::Normal;
 }
 
-bool TKelmRegistryEnhanced::SetListViewInfo(const QString& AValue,
-                                            const QList<int>& AColumnWidths) {
+bool TSettingsStore::SetListViewInfo(const QString& AValue, const QList<int>& AColumnWidths) {
     QStringList pieces;
     for (int width : AColumnWidths)
         pieces.append(QString::number(width));
     return SetValue(AValue, pieces.join(PieceSeparator));
 }
 
-void TKelmRegistryEnhanced::GetListViewInfo(const QString& AValue,
-                                            QList<int>& AColumnWidths) const {
+void TSettingsStore::GetListViewInfo(const QString& AValue, QList<int>& AColumnWidths) const {
     const TStoreValue* value = FindValue(AValue);
     const QString* text = value ? std::get_if<QString>(value) : nullptr;
     if (!text || text->isEmpty())
@@ -81,8 +79,8 @@ void TKelmRegistryEnhanced::GetListViewInfo(const QString& AValue,
     }
 }
 
-bool TKelmRegistryEnhanced::ImportListViewInfo(const QString& ASubKey, const QString& AValue,
-                                               bool DeleteSubKey) {
+bool TSettingsStore::ImportListViewInfo(const QString& ASubKey, const QString& AValue,
+                                        bool DeleteSubKey) {
     TBatch batch(*this);
     if (!KeyExists(ASubKey))
         return true;
@@ -94,7 +92,7 @@ bool TKelmRegistryEnhanced::ImportListViewInfo(const QString& ASubKey, const QSt
     return batch.Commit();
 }
 
-bool TKelmRegistryEnhanced::SetCheckListBox(const QString& ASubKey, const TCheckList& AList) {
+bool TSettingsStore::SetCheckListBox(const QString& ASubKey, const TCheckList& AList) {
     return ReplaceKey(ASubKey, [&](TStoreKey& key) {
         // Value names are the item texts themselves, backslashes and all.
         for (const TCheckListItem& item : AList)
@@ -102,8 +100,8 @@ bool TKelmRegistryEnhanced::SetCheckListBox(const QString& ASubKey, const TCheck
     });
 }
 
-void TKelmRegistryEnhanced::GetCheckListBox(const QString& ASubKey, TCheckList& AList,
-                                            bool CheckAllFirstTime) const {
+void TSettingsStore::GetCheckListBox(const QString& ASubKey, TCheckList& AList,
+                                     bool CheckAllFirstTime) const {
     const TStoreKey* key = FindKey(SplitPath(ASubKey));
     if (!key) {
         if (CheckAllFirstTime)
@@ -118,7 +116,7 @@ void TKelmRegistryEnhanced::GetCheckListBox(const QString& ASubKey, TCheckList& 
     }
 }
 
-bool TKelmRegistryEnhanced::SetMenu(const QString& ASubKey, const QStringList& AMenu) {
+bool TSettingsStore::SetMenu(const QString& ASubKey, const QStringList& AMenu) {
     return ReplaceKey(ASubKey, [&](TStoreKey& key) {
         key.SetValue(QStringLiteral("Count"), qint32(AMenu.size()));
         for (qsizetype i = 0; i < AMenu.size(); ++i)
@@ -126,7 +124,7 @@ bool TKelmRegistryEnhanced::SetMenu(const QString& ASubKey, const QStringList& A
     });
 }
 
-void TKelmRegistryEnhanced::GetMenu(const QString& ASubKey, QStringList& AMenu) const {
+void TSettingsStore::GetMenu(const QString& ASubKey, QStringList& AMenu) const {
     const TStoreKey* key = FindKey(SplitPath(ASubKey));
     if (!key)
         return;

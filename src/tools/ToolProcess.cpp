@@ -1,4 +1,4 @@
-#include "tools/KelmAppExec.h"
+#include "tools/ToolProcess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,13 +32,13 @@ bool IsWindowsProgram(const QString& path) {
 
 } // namespace
 
-void TKelmAppExec::SetExePath(const QString& path) {
+void TToolProcess::SetExePath(const QString& path) {
     FExePath = path;
     if (FExePath.size() > 1 && FExePath.endsWith(u'/'))
         FExePath.chop(1);
 }
 
-QString TKelmAppExec::ErrorString(int number) {
+QString TToolProcess::ErrorString(int number) {
     switch (number) {
     case 0:
         return QStringLiteral(
@@ -84,11 +84,11 @@ QString TKelmAppExec::ErrorString(int number) {
     }
 }
 
-QString TKelmAppExec::WorkingFolder() const {
+QString TToolProcess::WorkingFolder() const {
     return ChangeDir ? FExePath : QString();
 }
 
-QStringList TKelmAppExec::Resolve(int& error) const {
+QStringList TToolProcess::Resolve(int& error) const {
     error = 0;
     QString program;
     if (!FExePath.isEmpty()) {
@@ -130,15 +130,15 @@ QStringList TKelmAppExec::Resolve(int& error) const {
     return QStringList{info.absoluteFilePath()} + ExeParams;
 }
 
-QStringList TKelmAppExec::CommandLine() const {
+QStringList TToolProcess::CommandLine() const {
     int error = 0;
     QStringList command = Resolve(error);
     if (command.isEmpty())
-        throw EKelmAppExecWinExec(ErrorString(error));
+        throw EToolNotStarted(ErrorString(error));
     return command;
 }
 
-void TKelmAppExec::Execute() {
+void TToolProcess::Execute() {
     FOutput.clear();
     FErrorOutput.clear();
     FCrashed = false;
@@ -151,7 +151,7 @@ void TKelmAppExec::Execute() {
     const QStringList command = Resolve(error);
     if (command.isEmpty()) {
         FErrorNumber = error;
-        throw EKelmAppExecWinExec(GetErrorString());
+        throw EToolNotStarted(GetErrorString());
     }
     if (Wait) {
         RunAndWait(command);
@@ -166,12 +166,12 @@ void TKelmAppExec::Execute() {
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         FErrorNumber = InvalidExecutable;
-        throw EKelmAppExecWinExec(GetErrorString());
+        throw EToolNotStarted(GetErrorString());
     }
     FErrorNumber = Started;
 }
 
-void TKelmAppExec::RunAndWait(const QStringList& command) {
+void TToolProcess::RunAndWait(const QStringList& command) {
     QProcess process;
     process.setProgram(command.first());
     process.setArguments(command.mid(1));
@@ -183,7 +183,7 @@ void TKelmAppExec::RunAndWait(const QStringList& command) {
     if (!process.waitForStarted(-1)) {
         // The checks above found an executable file that the system would not run.
         FErrorNumber = InvalidExecutable;
-        throw EKelmAppExecWinExec(GetErrorString());
+        throw EToolNotStarted(GetErrorString());
     }
     FErrorNumber = Started;
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(PollMilliseconds)) {

@@ -7,18 +7,18 @@
 #include <functional>
 
 // A program that could not be started (or whose end could not be waited for).
-class EKelmAppExecWinExec : public TError {
+class EToolNotStarted : public TError {
 public:
     using TError::TError;
 };
 
 // Runs an outside program with an argument vector (never through a shell), optionally waits for
 // it while the window keeps handling events, and optionally captures its standard output.
-class TKelmAppExec {
+class TToolProcess {
 public:
     // ui lets the window repaint while waiting (the caller's long operation shows the cursor);
     // may be null.
-    explicit TKelmAppExec(UiPort* ui = nullptr) : FUi(ui) {}
+    explicit TToolProcess(UiPort* ui = nullptr) : FUi(ui) {}
 
     // The program's file name. A name without a folder is looked for in ExePath, or on PATH when
     // ExePath is empty; a Windows program (".exe") runs through wine.
@@ -36,7 +36,7 @@ public:
     // Asked between polls while waiting: when it returns true the program is ended.
     std::function<bool()> StopRequested;
 
-    // Runs the program as configured. Throws EKelmAppExecWinExec when it cannot be started.
+    // Runs the program as configured. Throws EToolNotStarted when it cannot be started.
     void Execute();
 
     // The captured lines of the last run, without line ends.
@@ -52,7 +52,7 @@ public:
     static QString ErrorString(int number);
 
     // The program and its arguments as they would be started (the program resolved, wine in
-    // front of a Windows program). Throws EKelmAppExecWinExec as Execute() does.
+    // front of a Windows program). Throws EToolNotStarted as Execute() does.
     QStringList CommandLine() const;
 
 private:
