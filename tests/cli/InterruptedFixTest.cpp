@@ -120,6 +120,17 @@ bool CutBetweenPages(const QByteArray& file, const Expected& e) {
     return false;
 }
 
+// Runs quenlor-cli with args and kills it with SIGKILL after ms milliseconds.
+void RunKilledAfter(CliRunner& cli, const QStringList& args, qint64 ms) {
+    QProcess process;
+    process.setProcessEnvironment(cli.Environment());
+    process.start(QStringLiteral(QUENLOR_CLI_PATH), args);
+    ASSERT_TRUE(process.waitForStarted());
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    ::kill(pid_t(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(60000));
+}
+
 struct Fallback {
     const char* name;
     const char* seam; // the value of the rename code's test seam
@@ -195,14 +206,8 @@ TEST_P(InterruptedFix, EveryFileIsOldOrNewAndTheNextRunFinishes) {
         CliRunner cli;
         if (*GetParam().seam)
             cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
-        QProcess process;
-        process.setProcessEnvironment(cli.Environment());
-        process.start(QStringLiteral(QUENLOR_CLI_PATH), {"fix", dir.File("music")});
-        ASSERT_TRUE(process.waitForStarted());
         const qint64 delayMs = std::uniform_int_distribution<qint64>(earliestMs, latestMs)(rng);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        ::kill(pid_t(process.processId()), SIGKILL);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        RunKilledAfter(cli, {"fix", dir.File("music")}, delayMs);
 
         int oldFiles = 0, betweenFiles = 0, newFiles = 0, temporaries = 0, linked = 0;
         QSet<QByteArray> cutAudio; // files whose tag write was cut between two pages
@@ -326,13 +331,7 @@ TEST_P(InterruptedFix, UndoAfterAKillPutsBackEveryFile) {
         CliRunner cli;
         if (*GetParam().seam)
             cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
-        QProcess process;
-        process.setProcessEnvironment(cli.Environment());
-        process.start(QStringLiteral(QUENLOR_CLI_PATH), {"fix", dir.File("music")});
-        ASSERT_TRUE(process.waitForStarted());
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
-        ::kill(pid_t(process.processId()), SIGKILL);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        RunKilledAfter(cli, {"fix", dir.File("music")}, delayMs(rng));
 
         const CliRunner::Result r = cli.Run({"undo"});
         // A kill before the first change leaves no journal, and nothing to undo.
@@ -364,13 +363,7 @@ TEST_P(InterruptedFix, UndoAfterAKilledUndoCompletesItAndReachesTheStart) {
         if (*GetParam().seam)
             cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
         ASSERT_EQ(cli.Run({"fix", dir.File("music")}).ExitCode, 0);
-        QProcess process;
-        process.setProcessEnvironment(cli.Environment());
-        process.start(QStringLiteral(QUENLOR_CLI_PATH), {"undo"});
-        ASSERT_TRUE(process.waitForStarted());
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
-        ::kill(pid_t(process.processId()), SIGKILL);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        RunKilledAfter(cli, {"undo"}, delayMs(rng));
 
         const QStringList history = cli.Run({"history"}).OutLines();
         const bool killedMidway =
