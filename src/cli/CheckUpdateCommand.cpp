@@ -1,9 +1,9 @@
 #include "cli/CheckUpdateCommand.h"
 
+#include "app/AppUpdateCheck.h"
+#include "app/Version.h"
 #include "cli/CliSession.h"
 #include "support/TextFile.h"
-#include "ui/AppUpdateCheck.h"
-#include "ui/Version.h"
 
 #include <QCommandLineParser>
 

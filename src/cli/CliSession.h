@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/MainWindowState.h"
 #include "cli/CliUiPort.h"
-#include "ui/MainWindowState.h"
 
 #include <optional>
 

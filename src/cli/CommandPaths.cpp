@@ -1,6 +1,6 @@
 #include "cli/CommandPaths.h"
 
-#include "ui/MainWindowState.h"
+#include "app/MainWindowState.h"
 
 #include <QFile>
 #include <cerrno>

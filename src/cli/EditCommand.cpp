@@ -1,7 +1,7 @@
 #include "cli/EditCommand.h"
 
+#include "app/MainWindowState.h"
 #include "cli/CliSession.h"
-#include "ui/MainWindowState.h"
 
 #include <QCommandLineParser>
 #include <array>

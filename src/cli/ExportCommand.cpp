@@ -1,11 +1,11 @@
 #include "cli/ExportCommand.h"
 
+#include "app/ExportCommand.h"
+#include "app/MainWindowState.h"
 #include "cli/CliSession.h"
 #include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
 #include "export/ExportFile.h"
-#include "ui/ExportCommand.h"
-#include "ui/MainWindowState.h"
 
 #include <QCommandLineParser>
 

@@ -1,7 +1,7 @@
 #include "cli/HistoryCommand.h"
 
+#include "app/UndoRuns.h"
 #include "cli/CliSession.h"
-#include "ui/UndoRuns.h"
 
 #include <QCommandLineParser>
 

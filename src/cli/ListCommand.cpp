@@ -1,9 +1,9 @@
 #include "cli/ListCommand.h"
 
+#include "app/MainWindowState.h"
 #include "cli/CliSession.h"
 #include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
-#include "ui/MainWindowState.h"
 
 #include <QCommandLineParser>
 

@@ -1,8 +1,8 @@
 #include "cli/ListOutput.h"
 
+#include "app/MainListCsv.h"
+#include "app/MainWindowState.h"
 #include "cli/CliSession.h"
-#include "ui/MainListCsv.h"
-#include "ui/MainWindowState.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 #include "cli/MP3GainCommand.h"
 
-#include "ui/ToolCommands.h"
+#include "app/ToolCommands.h"
 
 TMP3GainCommand::TMP3GainCommand(TCliSession& session, std::FILE* out, std::FILE* err)
     : TToolCliCommand(

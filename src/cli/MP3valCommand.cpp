@@ -1,6 +1,6 @@
 #include "cli/MP3valCommand.h"
 
-#include "ui/ToolCommands.h"
+#include "app/ToolCommands.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 #include "cli/ManPage.h"
 
-#include "ui/Version.h"
+#include "app/Version.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "cli/PropertiesOfFile.h"
 
+#include "app/MainWindowState.h"
+#include "app/PropertiesDialogState.h"
 #include "cli/CommandPaths.h"
-#include "ui/MainWindowState.h"
-#include "ui/PropertiesDialogState.h"
 
 TPropertiesDialogState* OpenPropertiesOf(TMainWindowState& state, const QString& path,
                                          std::FILE* err) {

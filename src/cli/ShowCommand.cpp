@@ -1,8 +1,8 @@
 #include "cli/ShowCommand.h"
 
+#include "app/PropertiesDialogState.h"
 #include "cli/CliSession.h"
 #include "cli/PropertiesOfFile.h"
-#include "ui/PropertiesDialogState.h"
 
 #include <QCommandLineParser>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "cli/StatsCommand.h"
 
+#include "app/MainWindowState.h"
+#include "app/StatisticsWindowState.h"
 #include "cli/CliSession.h"
 #include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
-#include "ui/MainWindowState.h"
-#include "ui/StatisticsWindowState.h"
 
 #include <QCommandLineParser>
 

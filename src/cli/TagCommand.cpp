@@ -1,7 +1,7 @@
 #include "cli/TagCommand.h"
 
+#include "app/PropertiesDialogState.h"
 #include "cli/PropertiesOfFile.h"
-#include "ui/PropertiesDialogState.h"
 
 #include <QCommandLineParser>
 #include <array>

@@ -1,10 +1,10 @@
 #include "cli/ToolCliCommand.h"
 
+#include "app/MainWindowState.h"
+#include "app/ToolCommands.h"
 #include "cli/CliSession.h"
 #include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
-#include "ui/MainWindowState.h"
-#include "ui/ToolCommands.h"
 
 #include <QCommandLineParser>
 

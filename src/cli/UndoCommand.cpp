@@ -1,8 +1,8 @@
 #include "cli/UndoCommand.h"
 
+#include "app/UndoRuns.h"
 #include "cli/CliSession.h"
 #include "support/Error.h"
-#include "ui/UndoRuns.h"
 
 #include <QCommandLineParser>
 

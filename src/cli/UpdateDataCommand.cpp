@@ -1,7 +1,7 @@
 #include "cli/UpdateDataCommand.h"
 
+#include "app/DataFileUpdate.h"
 #include "cli/CliSession.h"
-#include "ui/DataFileUpdate.h"
 
 #include <QCommandLineParser>
 

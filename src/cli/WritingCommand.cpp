@@ -1,12 +1,12 @@
 #include "cli/WritingCommand.h"
 
+#include "app/MainWindowState.h"
 #include "cli/CliSession.h"
 #include "cli/CommandPaths.h"
 #include "cli/ListOutput.h"
 #include "cli/PlanOutput.h"
 #include "fixing/FilePlan.h"
 #include "fixing/LibraryLock.h"
-#include "ui/MainWindowState.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

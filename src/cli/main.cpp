@@ -1,3 +1,4 @@
+#include "app/Version.h"
 #include "cli/CliSession.h"
 #include "cli/CliUiPort.h"
 #include "cli/CommandTable.h"
@@ -5,7 +6,6 @@
 #include "cli/HelpCommand.h"
 #include "cli/ManPage.h"
 #include "support/LargePages.h"
-#include "ui/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "gui/DataFileUpdateDialog.h"
 
-#include "ui/DataFileUpdate.h"
+#include "app/DataFileUpdate.h"
 
 DataFileUpdateDialog::DataFileUpdateDialog(TDataFileUpdate& update, QWidget* parent)
     : TransferWindow(QStringLiteral("Update Data Files"), true, parent), FUpdate(update) {

@@ -1,6 +1,6 @@
 #include "gui/DownloadWindow.h"
 
-#include "ui/AppUpdateCheck.h"
+#include "app/AppUpdateCheck.h"
 
 DownloadWindow::DownloadWindow(TAppUpdateCheck& check, QWidget* parent)
     : TransferWindow(QStringLiteral("Download New Version"), false, parent), FCheck(check) {

@@ -1,8 +1,8 @@
 #include "gui/GenreMenu.h"
 
+#include "app/MainList.h"
+#include "app/MainListColumns.h"
 #include "gui/MenuCaption.h"
-#include "ui/MainList.h"
-#include "ui/MainListColumns.h"
 
 #include <QMenu>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "gui/MainListModel.h"
 
-#include "ui/MainList.h"
+#include "app/MainList.h"
 
 #include <QApplication>
 #include <QPalette>

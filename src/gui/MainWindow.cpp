@@ -1,5 +1,10 @@
 #include "gui/MainWindow.h"
 
+#include "app/AppUpdateCheck.h"
+#include "app/DataFileUpdate.h"
+#include "app/ExportCommand.h"
+#include "app/ToolCommands.h"
+#include "app/Version.h"
 #include "gui/DataFileUpdateDialog.h"
 #include "gui/DesktopOpen.h"
 #include "gui/FindDialog.h"
@@ -15,11 +20,6 @@
 #include "refdata/DataFileNames.h"
 #include "settings/StoreNames.h"
 #include "support/PlatformFolders.h"
-#include "ui/AppUpdateCheck.h"
-#include "ui/DataFileUpdate.h"
-#include "ui/ExportCommand.h"
-#include "ui/ToolCommands.h"
-#include "ui/Version.h"
 
 #include <QAction>
 #include <QCloseEvent>

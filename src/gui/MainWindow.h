@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Commands.h"
-#include "ui/MainWindowState.h"
+#include "app/Commands.h"
+#include "app/MainWindowState.h"
 
 #include <QItemSelection>
 #include <QMainWindow>

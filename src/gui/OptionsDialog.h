@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/OptionsDialogState.h"
+#include "app/OptionsDialogState.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "gui/PropertiesDialog.h"
 
+#include "app/PropertiesDialogState.h"
 #include "gui/TrackNumberSpinBox.h"
-#include "ui/PropertiesDialogState.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/StatisticsWindowState.h"
+#include "app/StatisticsWindowState.h"
 
 #include <QDialog>
 #include <array>

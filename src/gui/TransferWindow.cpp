@@ -1,6 +1,6 @@
 #include "gui/TransferWindow.h"
 
-#include "ui/TransferView.h"
+#include "app/TransferView.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "gui/UndoHistoryDialog.h"
 
-#include "ui/MainWindowState.h"
+#include "app/MainWindowState.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UndoRuns.h"
+#include "app/UndoRuns.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "gui/UpdateNotificationWindow.h"
 
+#include "app/AppUpdateCheck.h"
+#include "app/Version.h"
 #include "gui/DesktopOpen.h"
 #include "gui/DownloadWindow.h"
-#include "ui/AppUpdateCheck.h"
-#include "ui/Version.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -3,12 +3,12 @@
 // read again, never written from the bytes it held before.
 #include "catalogue/KeptTagBytes.h"
 #include "MainWindowFixture.h"
+#include "app/MainWindowState.h"
 #include "fixing/FileTimes.h"
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedUiPort.h"
 #include "testsupport/TempDir.h"
-#include "ui/MainWindowState.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,10 +3,10 @@
 // runs as usual once the other run is over, or beside a run on another folder.
 #include "MainWindowFixture.h"
 
+#include "app/PropertiesDialogState.h"
+#include "app/UndoRuns.h"
 #include "fixing/FilePlan.h"
 #include "testsupport/LibraryHolder.h"
-#include "ui/PropertiesDialogState.h"
-#include "ui/UndoRuns.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TagLibView.h"
+#include "app/MainWindowState.h"
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/Mp3Layout.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedUiPort.h"
 #include "testsupport/TempDir.h"
-#include "ui/MainWindowState.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

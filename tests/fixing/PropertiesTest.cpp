@@ -2,8 +2,8 @@
 // TagLib.
 #include "MainWindowFixture.h"
 
+#include "app/PropertiesDialogState.h"
 #include "fixing/FileTimes.h"
-#include "ui/PropertiesDialogState.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "app/PropertiesDialogState.h"
+#include "app/UndoRuns.h"
 #include "fixing/StaleTemporaryFiles.h"
 #include "tags/ID3v2Tag.h"
 #include "testsupport/Mp3Fixture.h"
 #include "testsupport/TempDir.h"
-#include "ui/PropertiesDialogState.h"
-#include "ui/UndoRuns.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // and a run that changed nothing leaves no journal to mislead it.
 #include "MainWindowFixture.h"
 
+#include "app/UndoRuns.h"
 #include "fixing/FileTimes.h"
 #include "fixing/JournalRecords.h"
 #include "fixing/RunJournal.h"
-#include "ui/UndoRuns.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // byte, under its old name, with its old modification time.
 #include "MainWindowFixture.h"
 
+#include "app/PropertiesDialogState.h"
+#include "app/UndoRuns.h"
 #include "fixing/FileTimes.h"
 #include "fixing/JournalRetention.h"
 #include "fixing/RunJournal.h"
 #include "tags/ID3FileEnds.h"
-#include "ui/PropertiesDialogState.h"
-#include "ui/UndoRuns.h"
 
 #include <QDir>
 #include <QDirIterator>

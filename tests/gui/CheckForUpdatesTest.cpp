@@ -1,12 +1,12 @@
 #include "GuiSession.h"
 #include "GuiTests.h"
 #include "ModalWindows.h"
+#include "app/AppUpdateCheck.h"
+#include "app/Version.h"
 #include "gui/DownloadWindow.h"
 #include "gui/UpdateNotificationWindow.h"
 #include "net/TransferText.h"
 #include "testsupport/TestWebServer.h"
-#include "ui/AppUpdateCheck.h"
-#include "ui/Version.h"
 
 #include <QAction>
 #include <QApplication>

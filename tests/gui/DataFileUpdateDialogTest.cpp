@@ -1,8 +1,8 @@
 #include "gui/DataFileUpdateDialog.h"
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/DataFileUpdate.h"
 #include "testsupport/TestWebServer.h"
-#include "ui/DataFileUpdate.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "gui/GenreMenu.h"
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/MainListColumns.h"
 #include "testsupport/Mp3Fixture.h"
-#include "ui/MainListColumns.h"
 
 #include <QAction>
 #include <QMenu>

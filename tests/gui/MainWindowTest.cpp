@@ -1,13 +1,13 @@
 #include "gui/MainWindow.h"
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/MainListColumns.h"
 #include "gui/FindDialog.h"
 #include "gui/GuiUiPort.h"
 #include "settings/StoreNames.h"
 #include "testsupport/ExecutableScript.h"
 #include "testsupport/LibraryHolder.h"
 #include "testsupport/TempDir.h"
-#include "ui/MainListColumns.h"
 
 #include <QAction>
 #include <QDir>

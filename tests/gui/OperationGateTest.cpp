@@ -4,6 +4,9 @@
 // leaves them.
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/ExportCommand.h"
+#include "app/ToolCommands.h"
+#include "app/UndoRuns.h"
 #include "gui/DataFileUpdateDialog.h"
 #include "gui/FindDialog.h"
 #include "gui/OptionsDialog.h"
@@ -11,9 +14,6 @@
 #include "gui/StatisticsWindow.h"
 #include "gui/UndoHistoryDialog.h"
 #include "testsupport/Mp3Fixture.h"
-#include "ui/ExportCommand.h"
-#include "ui/ToolCommands.h"
-#include "ui/UndoRuns.h"
 
 #include <QAction>
 #include <QDialog>

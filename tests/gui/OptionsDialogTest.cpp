@@ -1,10 +1,10 @@
 #include "gui/OptionsDialog.h"
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/MainListColumns.h"
 #include "gui/StringListEditor.h"
 #include "settings/OptionPersistence.h"
 #include "testsupport/Mp3Fixture.h"
-#include "ui/MainListColumns.h"
 
 #include <QAction>
 #include <QCheckBox>

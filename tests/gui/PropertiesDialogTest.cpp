@@ -1,10 +1,10 @@
 #include "gui/PropertiesDialog.h"
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/MainListColumns.h"
+#include "app/PropertiesDialogState.h"
 #include "gui/TrackNumberSpinBox.h"
 #include "testsupport/Mp3Fixture.h"
-#include "ui/MainListColumns.h"
-#include "ui/PropertiesDialogState.h"
 
 #include <QAction>
 #include <QBuffer>

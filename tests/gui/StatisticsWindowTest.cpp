@@ -1,9 +1,9 @@
 #include "gui/StatisticsWindow.h"
 #include "GuiSession.h"
 #include "GuiTests.h"
+#include "app/PropertiesDialogState.h"
 #include "gui/BarChart.h"
 #include "testsupport/Mp3Fixture.h"
-#include "ui/PropertiesDialogState.h"
 
 #include <QAction>
 #include <QDir>
