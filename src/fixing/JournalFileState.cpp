@@ -72,7 +72,8 @@ bool TJournalFileState::SameAs(const TJournalFileState& other) const {
 bool TJournalFileState::Consistent() const {
     const auto header = ParseID3v2Header(ID3v2);
     return ID3v2.size() == ID3v2Size && ID3v1.size() == ID3v1Size && AudioSize() >= 0 &&
-           (ID3v2.isEmpty() || (header && ID3v2HeaderSize + qint64(header->Size) == ID3v2Size)) &&
+           // A tag area cut short by the end of its file holds less than its header declares.
+           (ID3v2.isEmpty() || (header && ID3v2HeaderSize + qint64(header->Size) >= ID3v2Size)) &&
            (ID3v1.isEmpty() || (ID3v1Size == 128 && ID3v1.startsWith("TAG"))) &&
            JournalDigest(ID3v2, ID3v2Digest.size()) == ID3v2Digest &&
            JournalDigest(ID3v1, ID3v1Digest.size()) == ID3v1Digest;
