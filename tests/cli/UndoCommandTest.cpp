@@ -141,7 +141,10 @@ TEST_F(UndoCommand, AFixOnAReadOnlyMountLeavesNoRun) {
         dir.Write(QStringLiteral("mount/%1.mp3").arg(title),
                   Mp3Fixture(3).Text("TPE1", "Band").Text("TIT2", title).Bytes());
     const FileSnapshot start = SnapshotFiles(mount);
-    ASSERT_TRUE(run("mount -o remount,ro '" + mount + "'"));
+    if (!run("mount -o remount,ro '" + mount + "'")) {
+        run("umount '" + mount + "'");
+        GTEST_SKIP() << "the file system could not be made read-only";
+    }
     const CliRunner::Result r = cli.Run({"fix", mount});
     EXPECT_EQ(SnapshotFiles(mount), start);
     run("umount '" + mount + "'");
