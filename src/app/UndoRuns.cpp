@@ -20,16 +20,10 @@ QString StartText(const TJournalRun& run) {
 // The folders of every file the runs name, under the names before and after them, each once.
 QStringList FoldersOfRuns(const QList<const TJournalRun*>& runs) {
     QStringList folders;
-    const auto add = [&folders](const QString& path) {
-        if (!path.isEmpty())
-            folders.append(QFileInfo(path).path());
-    };
     for (const TJournalRun* run : runs)
-        for (const TJournalledFile& file : run->Files) {
-            add(file.Before.Path);
-            add(file.After ? file.After->Path : QString());
-            add(file.PendingMove);
-        }
+        for (const TJournalledFile& file : run->Files)
+            for (const QString& name : file.Names())
+                folders.append(QFileInfo(name).path());
     folders.removeDuplicates();
     return folders;
 }

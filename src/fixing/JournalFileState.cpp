@@ -79,9 +79,12 @@ bool TJournalFileState::Consistent() const {
            JournalDigest(ID3v1, ID3v1Digest.size()) == ID3v1Digest;
 }
 
+bool HasMP3Name(const QString& path) {
+    return path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+}
+
 bool TJournalFileState::LooksLikeMP3(QByteArrayView audioStart) const {
-    return Path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) &&
-           (ID3v2Size > 0 || ID3v1Size > 0 || HoldsMPEGFrameSync(audioStart));
+    return HasMP3Name(Path) && (ID3v2Size > 0 || ID3v1Size > 0 || HoldsMPEGFrameSync(audioStart));
 }
 
 std::optional<TJournalFileState> ReadJournalFileState(const QString& path) {

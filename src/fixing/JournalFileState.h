@@ -42,6 +42,9 @@ struct TJournalFileState {
     bool LooksLikeMP3(QByteArrayView audioStart) const;
 };
 
+// Whether the name is an MP3 file's.
+bool HasMP3Name(const QString& path);
+
 // Reads the state of a file; nothing when it cannot be read (gone, not a regular file).
 std::optional<TJournalFileState> ReadJournalFileState(const QString& path);
 // The state of the file at path from its bytes read just now; nothing when they could not be.

@@ -96,6 +96,15 @@ std::optional<QJsonObject> ReadHead(TRecordReader& reader) {
 
 } // namespace
 
+QStringList TJournalledFile::Names() const {
+    QStringList names{Before.Path};
+    if (After)
+        names.append(After->Path);
+    if (!PendingMove.isEmpty())
+        names.append(PendingMove);
+    return names;
+}
+
 bool TJournalRun::KnownFormat() const {
     return Format >= 1 && Format <= JournalRecords::FormatVersion;
 }

@@ -22,6 +22,9 @@ struct TJournalledFile {
     // False when the record, read with its tags, does not hold what its digests say: it was not
     // written by a run of ours, or was edited since. Undo leaves such a file alone.
     bool Consistent = true;
+
+    // Every name the run gave the file: before, after and the one a move may have reached.
+    QStringList Names() const;
 };
 
 // A journal as read back.

@@ -77,10 +77,6 @@ bool AsTheRunLeftIt(const TJournalledFile& file, const TJournalFileState& now) {
             now.AudioDigest == file.After->AudioDigest);
 }
 
-bool HasMP3Name(const QString& path) {
-    return path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
-}
-
 // Whether an interrupted undo may have left the file between what the run left and what it
 // was: it began on the file (or put its tags back already) and the audio is the run's.
 bool BegunByInterruptedUndo(const TJournalledFile& file, const TJournalFileState& now,
@@ -207,20 +203,15 @@ QList<TUndoneFile> UndoJournalRuns(const QList<const TJournalRun*>& runs, TRunJo
 QList<const TJournalRun*> RunsToUndo(const QList<TJournalRun>& runs, qsizetype chosen) {
     QSet<QString> paths;
     const auto addPaths = [&paths](const TJournalRun& run) {
-        for (const TJournalledFile& file : run.Files) {
-            paths.insert(file.Before.Path);
-            if (file.After)
-                paths.insert(file.After->Path);
-            if (!file.PendingMove.isEmpty())
-                paths.insert(file.PendingMove);
-        }
+        for (const TJournalledFile& file : run.Files)
+            for (const QString& name : file.Names())
+                paths.insert(name);
     };
     const auto touches = [&paths](const TJournalRun& run) {
         for (const TJournalledFile& file : run.Files)
-            if (paths.contains(file.Before.Path) ||
-                (file.After && paths.contains(file.After->Path)) ||
-                (!file.PendingMove.isEmpty() && paths.contains(file.PendingMove)))
-                return true;
+            for (const QString& name : file.Names())
+                if (paths.contains(name))
+                    return true;
         return false;
     };
     QList<const TJournalRun*> order{&runs[chosen]};

@@ -1,10 +1,10 @@
 #include "refdata/DataFileCheck.h"
 
+#include "refdata/BreakApart.h"
 #include "refdata/DataFileNames.h"
 #include "support/TextFile.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <optional>
 
 namespace DataFileCheck {
@@ -13,38 +13,6 @@ namespace {
 
 bool IsOneOf(const QString& name, const QString& a, const QString& b) {
     return name == a || name == b;
-}
-
-// The text of the bytes, or an empty optional when they are not valid in the encoding their
-// byte-order mark (or, without one, UTF-8 or else Windows-1252) says.
-std::optional<QString> DecodedStrictly(const QByteArray& bytes, QString& encoding) {
-    const auto decode = [&bytes](QStringDecoder::Encoding e, qsizetype skip) {
-        QStringDecoder decoder(e);
-        QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-        // The UTF-16 decoder lets a lone surrogate through.
-        return decoder.hasError() || !QStringView(text).isValidUtf16() ? std::optional<QString>()
-                                                                       : std::optional(text);
-    };
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        encoding = QStringLiteral("UTF-8");
-        return decode(QStringDecoder::Utf8, 3);
-    }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringLiteral("UTF-16");
-        if (bytes.size() % 2 != 0)
-            return std::nullopt;
-        return decode(bytes[0] == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, 2);
-    }
-    if (std::optional<QString> text = decode(QStringDecoder::Utf8, 0))
-        return text;
-    // The five bytes that Windows-1252 leaves undefined do not occur in its text.
-    encoding = QStringLiteral("Windows-1252");
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-            return std::nullopt;
-    }
-    return TextFile::DecodeWindows1252(bytes);
 }
 
 bool HoldsControlCharacters(const QString& text) {
@@ -71,9 +39,7 @@ bool IsMarkup(const QString& text) {
 
 // The first field of a line as the flat data file reads it: empty pieces between tabs dropped.
 QString FirstField(const QString& line) {
-    for (const QString& piece : line.split(u'\t', Qt::SkipEmptyParts))
-        return piece;
-    return {};
+    return TBreakApart::Split(line, QStringLiteral("\t")).value(0);
 }
 
 QString LineDefect(const QString& line, int number, TKind kind) {
@@ -122,7 +88,7 @@ QString Defect(const QByteArray& bytes, TKind kind) {
     if (bytes.isEmpty())
         return QStringLiteral("The received file is empty.");
     QString encoding;
-    const std::optional<QString> text = DecodedStrictly(bytes, encoding);
+    const std::optional<QString> text = TextFile::DecodeStrictly(bytes, &encoding);
     if (!text)
         return QStringLiteral("The received file is not text: its bytes are not valid %1.")
             .arg(encoding);

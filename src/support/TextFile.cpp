@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
+#include <utility>
 
 namespace TextFile {
 
@@ -26,6 +28,18 @@ bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> pr
     return true;
 }
 
+// The Unicode encoding a byte-order mark names, and the mark's length; none without one.
+std::optional<std::pair<QStringDecoder::Encoding, qsizetype>>
+MarkedEncoding(const QByteArray& bytes) {
+    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
+        return std::pair(QStringDecoder::Utf8, qsizetype(3));
+    if (StartsWith(bytes, {0xFF, 0xFE}))
+        return std::pair(QStringDecoder::Utf16LE, qsizetype(2));
+    if (StartsWith(bytes, {0xFE, 0xFF}))
+        return std::pair(QStringDecoder::Utf16BE, qsizetype(2));
+    return std::nullopt;
+}
+
 } // namespace
 
 QString DecodeWindows1252(const QByteArray& bytes) {
@@ -39,17 +53,40 @@ QString DecodeWindows1252(const QByteArray& bytes) {
 }
 
 QString Decode(const QByteArray& bytes) {
-    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return QString::fromUtf8(bytes.mid(3));
-    if (StartsWith(bytes, {0xFF, 0xFE}) || StartsWith(bytes, {0xFE, 0xFF})) {
-        QStringDecoder decoder(bytes[0] == '\xFF' ? QStringDecoder::Utf16LE
-                                                  : QStringDecoder::Utf16BE);
-        return decoder.decode(bytes.mid(2));
-    }
+    if (const auto marked = MarkedEncoding(bytes))
+        return QStringDecoder(marked->first).decode(QByteArrayView(bytes).sliced(marked->second));
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    return DecodeWindows1252(bytes);
+}
+
+std::optional<QString> DecodeStrictly(const QByteArray& bytes, QString* encoding) {
+    const auto decode = [&bytes](QStringDecoder::Encoding e, qsizetype skip) {
+        QStringDecoder decoder(e);
+        QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
+        // The UTF-16 decoder lets a lone surrogate through.
+        return decoder.hasError() || !QStringView(text).isValidUtf16() ? std::optional<QString>()
+                                                                       : std::optional(text);
+    };
+    if (const auto marked = MarkedEncoding(bytes)) {
+        const bool utf8 = marked->first == QStringDecoder::Utf8;
+        *encoding = utf8 ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16");
+        if (!utf8 && bytes.size() % 2 != 0)
+            return std::nullopt;
+        return decode(marked->first, marked->second);
+    }
+    *encoding = QStringLiteral("UTF-8");
+    if (std::optional<QString> text = decode(QStringDecoder::Utf8, 0))
+        return text;
+    // The five bytes that Windows-1252 leaves undefined do not occur in its text.
+    *encoding = QStringLiteral("Windows-1252");
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return std::nullopt;
+    }
     return DecodeWindows1252(bytes);
 }
 

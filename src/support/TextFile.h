@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Reading and writing the text files the program keeps (data files, playlists, exports, logs).
 namespace TextFile {
@@ -11,6 +12,10 @@ namespace TextFile {
 // are valid UTF-8, Windows-1252 otherwise.
 QString Decode(const QByteArray& bytes);
 QString DecodeWindows1252(const QByteArray& bytes);
+// The same choice, but nothing when the bytes are not valid in the encoding chosen (Windows-1252
+// leaves five bytes undefined; UTF-16 wants whole, paired units); encoding receives the
+// encoding's name either way.
+std::optional<QString> DecodeStrictly(const QByteArray& bytes, QString* encoding);
 
 // Reads and decodes a whole file; throws TError when the file exists but cannot be read.
 QString Read(const QString& path);

@@ -139,6 +139,12 @@ struct Fallback {
 
 class InterruptedFix : public testing::TestWithParam<Fallback> {
 protected:
+    // The runs of cli rename as the test's parameter says.
+    void UseRenameSeam(CliRunner& cli) const {
+        if (*GetParam().seam)
+            cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
+    }
+
     static void SetUpTestSuite() {
         Corpus = new Files(MakeCorpus());
         {
@@ -204,8 +210,7 @@ TEST_P(InterruptedFix, EveryFileIsOldOrNewAndTheNextRunFinishes) {
         TempDir dir;
         WriteFiles(dir, *Corpus);
         CliRunner cli;
-        if (*GetParam().seam)
-            cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
+        UseRenameSeam(cli);
         const qint64 delayMs = std::uniform_int_distribution<qint64>(earliestMs, latestMs)(rng);
         RunKilledAfter(cli, {"fix", dir.File("music")}, delayMs);
 
@@ -329,8 +334,7 @@ TEST_P(InterruptedFix, UndoAfterAKillPutsBackEveryFile) {
         WriteFiles(dir, *Corpus);
         const QMap<QString, qint64> times = ReadTimes(dir);
         CliRunner cli;
-        if (*GetParam().seam)
-            cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
+        UseRenameSeam(cli);
         RunKilledAfter(cli, {"fix", dir.File("music")}, delayMs(rng));
 
         const CliRunner::Result r = cli.Run({"undo"});
@@ -360,8 +364,7 @@ TEST_P(InterruptedFix, UndoAfterAKilledUndoCompletesItAndReachesTheStart) {
         WriteFiles(dir, *Corpus);
         const QMap<QString, qint64> times = ReadTimes(dir);
         CliRunner cli;
-        if (*GetParam().seam)
-            cli.Environment().insert("VARNHOLM_TEST_MOVE_FALLBACK", GetParam().seam);
+        UseRenameSeam(cli);
         ASSERT_EQ(cli.Run({"fix", dir.File("music")}).ExitCode, 0);
         RunKilledAfter(cli, {"undo"}, delayMs(rng));
 
